@@ -425,8 +425,6 @@ constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
 // How much of the program's thread a store's copy of the map takes at a time, and how often.
 constexpr std::chrono::milliseconds kCopySlice{4};
 constexpr UINT kCopyTimerMs = 10;
-// How long the cache's end (the program's, mostly) waits for a store still running.
-constexpr std::chrono::seconds kStoreWaitAtEnd{5};
 
 } // namespace
 
@@ -762,16 +760,12 @@ CFolderAttrCache::CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec
     Initialise();
 }
 
-// A store still running goes on without the cache: it holds copies only. The cache's end (the
-// program's, mostly) waits for it a while; a store cut short by the program's end leaves the
-// database as it was.
+// A store still running goes on without the cache: it owns copies of what it writes, and the
+// cache's end (the program's, mostly) does not wait for it, since the system may hold it (a
+// database on a share that stopped answering). A store cut short by the program's end leaves the
+// database as it was: it is one transaction.
 CFolderAttrCache::~CFolderAttrCache() {
     FinishCopies();
-    if (!m_stores.empty()) {
-        SStoreJob& last = *m_stores.back();
-        std::unique_lock lock(last.mutex);
-        last.doneSignal.wait_for(lock, kStoreWaitAtEnd, [&] { return last.done; });
-    }
     Close();
 }
 
