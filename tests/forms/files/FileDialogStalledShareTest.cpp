@@ -30,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace NFileDialogTest;
 
@@ -43,6 +44,18 @@ constexpr int kSamples = 24;
 // How long the share keeps silent once it stalled, unless the test lets it answer sooner: a
 // program that waits for it is found out by a test that fails, not one that hangs.
 constexpr std::chrono::seconds kShareSilence{8};
+// The loop's longest pause allowed while the share holds every look: 100 ms, with a margin for the
+// sanitised build, where painting the list alone takes tens of milliseconds.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HGPORO_STALLED_SHARE_TEST_SANITISED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HGPORO_STALLED_SHARE_TEST_SANITISED)
+constexpr qint64 kLongestPauseMs = 500;
+#else
+constexpr qint64 kLongestPauseMs = 100;
+#endif
 
 // A share that stops answering: from Stall on, every look at a path below the folder waits until
 // the share answers again. Shared with the threads it holds, which may outlive the test's objects.
@@ -245,15 +258,38 @@ private:
     CatalogueReadHook m_previousReadHook;
 };
 
-// The list shown whole, the share stops answering every look at a file: the mouse goes over every
-// row, each row's tip is asked for and the list is painted; the loop never pauses for the share,
+// What the program read of the folder before File > Open: nothing, the folder as the catalogue
+// lists it (the dialog's judges take what the catalogue holds), or only what another program
+// instance left in the folder's database (the judges read it themselves).
+enum class EReadBefore { Nothing, ByTheCatalogue, IntoTheDatabaseOnly };
+
+class FileDialogStalledShareRowsTest : public FileDialogStalledShareTest,
+                                       public ::testing::WithParamInterface<EReadBefore> {
+protected:
+    void ReadBefore() {
+        std::vector<CatalogRecord> records;
+        if (GetParam() == EReadBefore::ByTheCatalogue) {
+            ASSERT_EQ(catalogue.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+        } else if (GetParam() == EReadBefore::IntoTheDatabaseOnly) {
+            CFileManager other(Text("TestApp"));
+            other.AddKnownApplication(Text("TestApp"));
+            other.SetIncludeList({CAppNameEntry(0, Text("TestApp"), 4)});
+            ASSERT_EQ(other.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+            ASSERT_EQ(catalogue.FindCache(Spec("any.SMP")), nullptr);
+        }
+    }
+};
+
+// The list shown whole, the share stops answering every look at a file: the list is painted and
+// the mouse goes over every row, each row's tip asked for; the loop never pauses for the share,
 // and the rows show what was read of the files before (the application, why a file cannot be read).
-TEST_F(FileDialogStalledShareTest, RowsHoveredAndPaintedWhileTheShareHoldsEveryLookAtAFile) {
+TEST_P(FileDialogStalledShareRowsTest, RowsHoveredAndPaintedWhileTheShareHoldsEveryLookAtAFile) {
     for (int i = 0; i < kSamples; ++i)
         ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
     // A sample cut short: a row that says why it cannot be opened.
     ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("broken.SMP", "TestApp", "1"));
     fs::resize_file(PathOf("broken.SMP"), fs::file_size(PathOf("broken.SMP")) / 2);
+    ASSERT_NO_FATAL_FAILURE(ReadBefore());
     HoldFileStatus();
     CFileSelector& open = OpenSelector();
 
@@ -286,11 +322,26 @@ TEST_F(FileDialogStalledShareTest, RowsHoveredAndPaintedWhileTheShareHoldsEveryL
 
     EXPECT_TRUE(stalledThroughout) << "the share answered before the rows were all hovered";
     EXPECT_GE(longest, 0) << "the rows were not hovered";
-    EXPECT_LT(longest, 100) << "the loop's longest pause, in milliseconds";
+    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
     EXPECT_EQ(application.toStdString(), "TestApp");
     EXPECT_FALSE(brokenTip.isEmpty());
     EXPECT_EQ(brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadBefore, FileDialogStalledShareRowsTest,
+                         ::testing::Values(EReadBefore::Nothing, EReadBefore::ByTheCatalogue,
+                                           EReadBefore::IntoTheDatabaseOnly),
+                         [](const ::testing::TestParamInfo<EReadBefore>& info) {
+                             switch (info.param) {
+                             case EReadBefore::Nothing:
+                                 return std::string("Nothing");
+                             case EReadBefore::ByTheCatalogue:
+                                 return std::string("ByTheCatalogue");
+                             case EReadBefore::IntoTheDatabaseOnly:
+                                 return std::string("IntoTheDatabaseOnly");
+                             }
+                             return std::string();
+                         });
 
 // The folder's catalogue database does not answer when File > Open enters the folder (its reading
 // is held, the list shows the folder's folder): Escape closes the dialog and the loop goes on
