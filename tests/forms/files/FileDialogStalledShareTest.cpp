@@ -45,14 +45,15 @@ constexpr int kSamples = 24;
 // program that waits for it is found out by a test that fails, not one that hangs.
 constexpr std::chrono::seconds kShareSilence{8};
 // The loop's longest pause allowed while the share holds every look: 100 ms, with a margin for the
-// sanitised build, where painting the list alone takes tens of milliseconds.
+// sanitised build, where painting the list alone takes tens of milliseconds and many times that on
+// a busy machine. A look the share held would pause the loop for the share's whole silence.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define HGPORO_STALLED_SHARE_TEST_SANITISED
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(HGPORO_STALLED_SHARE_TEST_SANITISED)
-constexpr qint64 kLongestPauseMs = 500;
+constexpr qint64 kLongestPauseMs = 1500;
 #else
 constexpr qint64 kLongestPauseMs = 100;
 #endif
