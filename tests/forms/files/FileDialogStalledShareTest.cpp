@@ -43,17 +43,18 @@ constexpr UINT kApplicationTitleId = 1640;
 constexpr int kSamples = 24;
 // How long the share keeps silent once it stalled, unless the test lets it answer sooner: a
 // program that waits for it is found out by a test that fails, not one that hangs.
-constexpr std::chrono::seconds kShareSilence{8};
-// The loop's longest pause allowed while the share holds every look: 100 ms, with a margin for the
-// sanitised build, where painting the list alone takes tens of milliseconds and many times that on
-// a busy machine. A look the share held would pause the loop for the share's whole silence.
+constexpr std::chrono::seconds kShareSilence{30};
+// The loop's longest pause allowed while the share holds every look: 100 ms. The sanitised build
+// paints the list alone in tens of milliseconds, and many times that on a busy machine: there the
+// bound only tells a look the share held (which pauses the loop for the share's whole silence)
+// from a slow turn.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define HGPORO_STALLED_SHARE_TEST_SANITISED
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(HGPORO_STALLED_SHARE_TEST_SANITISED)
-constexpr qint64 kLongestPauseMs = 1500;
+constexpr qint64 kLongestPauseMs = 3000;
 #else
 constexpr qint64 kLongestPauseMs = 100;
 #endif
