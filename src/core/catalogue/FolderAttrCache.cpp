@@ -247,6 +247,28 @@ namespace {
 // How long a reading connection waits for another program's transaction to end.
 constexpr int kReaderBusyWaitMs = 1000;
 
+// Never destroyed: a reading the system held may end while the program ends.
+struct SReadHookRegistry {
+    std::mutex mutex;
+    CatalogueReadHook hook;
+};
+
+SReadHookRegistry& ReadHooks() {
+    static auto* registry = new SReadHookRegistry;
+    return *registry;
+}
+
+void CallReadHook(const std::string& database) {
+    CatalogueReadHook hook;
+    {
+        SReadHookRegistry& registry = ReadHooks();
+        const std::lock_guard lock(registry.mutex);
+        hook = registry.hook;
+    }
+    if (hook)
+        hook(database);
+}
+
 using ReadingConnection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 using ReadingStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
@@ -283,6 +305,7 @@ ReadingConnection OpenForReading(const CFileSpec& folder) {
     const std::string path = database.GetLocalPath();
     if (path.empty())
         return ReadingConnection(nullptr, sqlite3_close);
+    CallReadHook(path);
     sqlite3* handle = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
     ReadingConnection db(handle, sqlite3_close);
@@ -296,6 +319,12 @@ ReadingConnection OpenForReading(const CFileSpec& folder) {
 constexpr int kRowsBetweenStopChecks = 1024;
 
 } // namespace
+
+CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook) {
+    SReadHookRegistry& registry = ReadHooks();
+    const std::lock_guard lock(registry.mutex);
+    return std::exchange(registry.hook, std::move(hook));
+}
 
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped) {
@@ -396,8 +425,6 @@ constexpr const char* kStoreCacheSizeSql = "PRAGMA cache_size = -262144";
 // How much of the program's thread a store's copy of the map takes at a time, and how often.
 constexpr std::chrono::milliseconds kCopySlice{4};
 constexpr UINT kCopyTimerMs = 10;
-// How long the cache's end (the program's, mostly) waits for a store still running.
-constexpr std::chrono::seconds kStoreWaitAtEnd{5};
 
 } // namespace
 
@@ -733,16 +760,12 @@ CFolderAttrCache::CFolderAttrCache(IFileAttributeReader& reader, const CFileSpec
     Initialise();
 }
 
-// A store still running goes on without the cache: it holds copies only. The cache's end (the
-// program's, mostly) waits for it a while; a store cut short by the program's end leaves the
-// database as it was.
+// A store still running goes on without the cache: it owns copies of what it writes, and the
+// cache's end (the program's, mostly) does not wait for it, since the system may hold it (a
+// database on a share that stopped answering). A store cut short by the program's end leaves the
+// database as it was: it is one transaction.
 CFolderAttrCache::~CFolderAttrCache() {
     FinishCopies();
-    if (!m_stores.empty()) {
-        SStoreJob& last = *m_stores.back();
-        std::unique_lock lock(last.mutex);
-        last.doneSignal.wait_for(lock, kStoreWaitAtEnd, [&] { return last.done; });
-    }
     Close();
 }
 

@@ -78,6 +78,12 @@ using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped = {});
 
+// Called with the database's path on the reading thread before a connection that only reads
+// (ReadCatalogFileStates, CCatalogDocumentReader) opens it. Tests hold a reading with it, as a share
+// that stopped answering holds it. Answers the hook in force before.
+using CatalogueReadHook = std::function<void(const std::string& database)>;
+CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook);
+
 // What ReadCatalogFileStates reads of one document, looked up by its exact name through a
 // connection of its own that only reads, opened with the reader: for a thread that wants a few
 // documents at once while the whole database is still being read.
@@ -183,8 +189,8 @@ public:
     // through reloads of the database, and writes of its own to the database wait for it in the
     // cache (they follow it in a thread). A write that fails is handed over again with the next one.
     // The folder's change by the write is the cache's own: the next listing does not read the
-    // database again for it. The cache's end waits a few seconds for a write still running; one cut
-    // short by the program's end leaves the database as it was.
+    // database again for it. The cache's end does not wait for a write still running (the system may
+    // hold it); one cut short by the program's end leaves the database as it was.
     void StoreRead();
     // Waits at most limit for the writes StoreRead handed over (what they still have to copy is
     // copied at once); true when none is left. A limit of 0 only asks.

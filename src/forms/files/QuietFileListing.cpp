@@ -6,6 +6,7 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/MMFileFilter.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/window/FolderReader.h"
 
 #include <boost/format.hpp>
 
@@ -30,64 +31,116 @@ constexpr WORD kListingStatusAttribute = 3;
 
 // Read in a thread of its own from the moment the dialog enters the folder. Until the whole
 // database is read, the judging threads look each document up on its own, so that the first rows
-// do not wait for a database of a hundred thousand documents.
+// do not wait for a database of a hundred thousand documents. The dialog never waits for the
+// reading: one the system holds (a database on a share that stopped answering) is let go, owns
+// what it uses and ends on its own.
 class CQuietFileListing::CFolderReading {
 public:
-    explicit CFolderReading(const CFileSpec& folder)
-        : m_folder(folder), m_read(m_promise.get_future().share()),
-          m_reader([this](const std::stop_token& stop) { Read(stop); }) {}
+    explicit CFolderReading(const CFileSpec& folder) : m_state(std::make_shared<SState>(folder)) {
+        NPlatform::StartFolderThread([state = m_state] { state->Read(); });
+    }
+    ~CFolderReading() { m_state->stopped.store(true, std::memory_order_relaxed); }
+    CFolderReading(const CFolderReading&) = delete;
+    CFolderReading& operator=(const CFolderReading&) = delete;
 
-    // Waits for the reading; nullptr where the database could not be read.
-    const std::shared_ptr<const CatalogFileStates>& States() const { return m_read.get(); }
-    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+    bool IsDone() const { return m_state->done.load(std::memory_order_acquire); }
+    // Once done: nullptr where the database could not be read.
+    std::shared_ptr<const CatalogFileStates> States() const { return m_state->States(); }
 
     // The document as the database holds it; nullptr where it holds none. A document looked up on
     // its own is put in scratch.
     const CatalogFileState* Find(const std::u16string& name, CatalogFileState& scratch) {
         if (IsDone()) {
-            const std::shared_ptr<const CatalogFileStates>& states = States();
+            // The state keeps the table for as long as the reading lives.
+            const std::shared_ptr<const CatalogFileStates> states = States();
             const auto found = states ? states->find(name) : CatalogFileStates::const_iterator();
             return states && found != states->end() ? &found->second : nullptr;
         }
-        std::unique_ptr<CCatalogDocumentReader> reader = TakeReader();
+        std::unique_ptr<CCatalogDocumentReader> reader = m_state->TakeReader();
         const bool read = reader->Read(name, scratch);
-        GiveBack(std::move(reader));
+        m_state->GiveBack(std::move(reader));
         return read ? &scratch : nullptr;
     }
 
 private:
-    void Read(const std::stop_token& stop) {
-        auto states = std::make_shared<CatalogFileStates>();
-        const bool read = ReadCatalogFileStates(m_folder, *states, [&stop] { return stop.stop_requested(); });
-        m_promise.set_value(read ? std::move(states) : nullptr);
-        m_done.store(true, std::memory_order_release);
-    }
+    struct SState {
+        explicit SState(const CFileSpec& from) : folder(from) {}
 
-    // A connection for each judging thread that looks up at the same time.
-    std::unique_ptr<CCatalogDocumentReader> TakeReader() {
-        {
-            const std::lock_guard lock(m_readersMutex);
-            if (!m_readers.empty()) {
-                std::unique_ptr<CCatalogDocumentReader> reader = std::move(m_readers.back());
-                m_readers.pop_back();
-                return reader;
+        void Read() {
+            auto read = std::make_shared<CatalogFileStates>();
+            const bool whole = ReadCatalogFileStates(
+                folder, *read, [this] { return stopped.load(std::memory_order_relaxed); });
+            {
+                const std::lock_guard lock(mutex);
+                if (whole)
+                    states = std::move(read);
             }
+            done.store(true, std::memory_order_release);
         }
-        return std::make_unique<CCatalogDocumentReader>(m_folder);
+
+        std::shared_ptr<const CatalogFileStates> States() const {
+            const std::lock_guard lock(mutex);
+            return states;
+        }
+
+        // A connection for each judging thread that looks up at the same time.
+        std::unique_ptr<CCatalogDocumentReader> TakeReader() {
+            {
+                const std::lock_guard lock(mutex);
+                if (!readers.empty()) {
+                    std::unique_ptr<CCatalogDocumentReader> reader = std::move(readers.back());
+                    readers.pop_back();
+                    return reader;
+                }
+            }
+            return std::make_unique<CCatalogDocumentReader>(folder);
+        }
+        void GiveBack(std::unique_ptr<CCatalogDocumentReader> reader) {
+            const std::lock_guard lock(mutex);
+            readers.push_back(std::move(reader));
+        }
+
+        const CFileSpec folder;
+        std::atomic<bool> stopped{false};
+        std::atomic<bool> done{false};
+        mutable std::mutex mutex;
+        std::shared_ptr<const CatalogFileStates> states;
+        std::vector<std::unique_ptr<CCatalogDocumentReader>> readers;
+    };
+
+    // Shared with the reading's thread.
+    std::shared_ptr<SState> m_state;
+};
+
+// What the list's rows show of each file (its application, its status, why it cannot be read), as
+// it was found when the file was judged: a row is drawn from here without a look at the disk or at
+// the folder's database, which a share that stopped answering would hold. Shared with the judging
+// threads, which may outlive the listing.
+class CQuietFileListing::CRowTexts {
+public:
+    struct STexts {
+        std::u16string application;
+        std::u16string status;
+        std::u16string problem;
+    };
+
+    void Set(const std::u16string& path, STexts texts) {
+        const std::lock_guard lock(m_mutex);
+        m_texts[path] = std::move(texts);
     }
-    void GiveBack(std::unique_ptr<CCatalogDocumentReader> reader) {
-        const std::lock_guard lock(m_readersMutex);
-        m_readers.push_back(std::move(reader));
+    std::optional<STexts> Get(const std::u16string& path) const {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_texts.find(path);
+        return found == m_texts.end() ? std::nullopt : std::optional<STexts>(found->second);
+    }
+    std::size_t Size() const {
+        const std::lock_guard lock(m_mutex);
+        return m_texts.size();
     }
 
-    const CFileSpec m_folder;
-    std::promise<std::shared_ptr<const CatalogFileStates>> m_promise;
-    std::shared_future<std::shared_ptr<const CatalogFileStates>> m_read;
-    std::atomic<bool> m_done{false};
-    std::mutex m_readersMutex;
-    std::vector<std::unique_ptr<CCatalogDocumentReader>> m_readers;
-    // Last: the reading uses all the above, and ends before they go.
-    std::jthread m_reader;
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::u16string, STexts> m_texts;
 };
 
 namespace {
@@ -104,12 +157,18 @@ std::optional<std::u16string> FoldedAscii(const std::u16string& name) {
     return folded;
 }
 
+} // namespace
+
 // A folder's documents as the catalogue held them when the dialog entered it (or as its judge
 // reads them from the database), and the filter's word on them; read by judging threads only.
-struct SFolderDocuments {
+struct CQuietFileListing::SFolderDocuments {
     std::u16string folder;
     std::shared_ptr<const CatalogFileStates> states;
     std::shared_ptr<CQuietFileListing::CFolderReading> reading;
+    // Where the judge leaves what a row shows of each document it judged.
+    std::shared_ptr<CQuietFileListing::CRowTexts> rows;
+    // Every plain file is listed (a save dialog's list); the filter below is not asked.
+    bool listsAll = false;
     std::vector<CFileSpec> offered;
     int statusMask = 0;
     // The filter's word on each application name the catalogue or the selector names, asked on
@@ -136,6 +195,10 @@ struct SFolderDocuments {
     }
 };
 
+namespace {
+
+using SFolderDocuments = CQuietFileListing::SFolderDocuments;
+
 // What CQuietFileListing::Lists says of a file the catalogue read as it is now.
 NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const std::u16string& name) {
     using NPlatform::EFileJudgment;
@@ -151,8 +214,13 @@ NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const 
         return EFileJudgment::Refused;
     CatalogFileState scratch;
     const CatalogFileState* file = documents.Find(spec.GetFileName().Value(), scratch);
-    if (kind != NPlatform::EEntryKind::Regular || !file || !file->IsCurrent(time, timeNs))
+    const bool current = kind == NPlatform::EEntryKind::Regular && file && file->IsCurrent(time, timeNs);
+    if (current)
+        documents.rows->Set(spec.GetPath().Value(), {file->appName.Value(), file->status.Value(), {}});
+    if (!current)
         return EFileJudgment::Unknown;
+    if (documents.listsAll)
+        return EFileJudgment::Listed;
     const bool offered = std::any_of(documents.offered.begin(), documents.offered.end(),
                                      [&](const CFileSpec& type) { return spec.HasSameExtension(type); });
     if (!offered)
@@ -216,15 +284,17 @@ void CQuietFileListing::ReadFile(const CFileSpec& spec) {
     RefreshCatalogueFile(spec, EStore::Later);
 }
 
+CQuietFileListing::CQuietFileListing() : m_rowTexts(std::make_shared<CRowTexts>()) {}
+
 // A dialog over a folder of a hundred thousand documents leaves as many names here, which take
 // tens of milliseconds to free: a thread of their own frees them, and the dialog's close does not
 // wait for it.
 CQuietFileListing::~CQuietFileListing() {
     constexpr std::size_t kFreedHere = 1000;
-    if (m_read.size() < kFreedHere)
+    if (m_read.size() < kFreedHere && m_rowTexts->Size() < kFreedHere)
         return;
     try {
-        std::thread([read = std::move(m_read)] { (void)read; }).detach();
+        std::thread([read = std::move(m_read), rows = std::move(m_rowTexts)] { (void)read; }).detach();
     } catch (const std::system_error&) {
         // Freed here after all.
     }
@@ -250,14 +320,13 @@ void CQuietFileListing::CollectKnown(const CFileSpec& spec) {
     m_known[spec.GetFolder().Value()] = std::move(states);
 }
 
-std::shared_ptr<const CatalogFileStates> CQuietFileListing::Known(const CFileSpec& spec, bool wait,
-                                                                  bool& reading) {
+std::shared_ptr<const CatalogFileStates> CQuietFileListing::Known(const CFileSpec& spec, bool& reading) {
     reading = false;
     const std::u16string& folder = spec.GetFolder().Value();
     if (const auto known = m_known.find(folder); known != m_known.end())
         return known->second;
     if (const auto judged = m_readings.find(folder); judged != m_readings.end()) {
-        if (!wait && !judged->second->IsDone()) {
+        if (!judged->second->IsDone()) {
             reading = true;
             return nullptr;
         }
@@ -275,10 +344,8 @@ std::shared_ptr<const CatalogFileStates> CQuietFileListing::Known(const CFileSpe
     return known == m_known.end() ? nullptr : known->second;
 }
 
-const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec, bool wait, bool& special,
-                                                           bool& reading) {
+const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec, bool& special) {
     special = false;
-    reading = false;
     const std::string local = spec.GetLocalPath();
     std::error_code ec;
     NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
@@ -290,8 +357,10 @@ const CatalogFileState* CQuietFileListing::CurrentDocument(const CFileSpec& spec
     if (kind != NPlatform::EEntryKind::Regular)
         return nullptr;
     // What the catalogue held when the dialog entered the folder, without a walk of the folder; a
-    // file new or changed since is read on its own.
-    const std::shared_ptr<const CatalogFileStates> known = Known(spec, wait, reading);
+    // file new or changed since is read on its own. A judge's reading of the database still under
+    // way is not waited for: the file is read on its own then too.
+    bool reading = false;
+    const std::shared_ptr<const CatalogFileStates> known = Known(spec, reading);
     if (!known)
         return nullptr;
     const auto file = known->find(spec.GetFileName().Value());
@@ -304,19 +373,33 @@ NPlatform::FolderFileJudge CQuietFileListing::FolderJudge(const CMMFileFilter& f
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
         return {};
+    const std::shared_ptr<SFolderDocuments> documents = FolderDocuments(folder);
+    documents->offered = filter.OfferedTypes();
+    documents->statusMask = filter.GetStatusMask();
+    JudgeApplications(*documents, filter, *catalogue);
+    return [documents](const std::u16string& name) { return JudgeDocument(*documents, name); };
+}
+
+NPlatform::FolderFileJudge CQuietFileListing::PlainFolderJudge(const CStr& folder) {
+    if (!GetFileCatalogue())
+        return {};
+    const std::shared_ptr<SFolderDocuments> documents = FolderDocuments(folder);
+    documents->listsAll = true;
+    return [documents](const std::u16string& name) { return JudgeDocument(*documents, name); };
+}
+
+std::shared_ptr<SFolderDocuments> CQuietFileListing::FolderDocuments(const CStr& folder) {
     CFileSpec spec;
     const std::u16string& text = folder.Value();
     const bool separated = !text.empty() && (text.back() == u'/' || text.back() == u'\\');
     spec.SetFolder(separated ? folder : CStr(text + u"/"));
     auto documents = std::make_shared<SFolderDocuments>();
     documents->folder = spec.GetFolder().Value();
-    documents->offered = filter.OfferedTypes();
-    documents->statusMask = filter.GetStatusMask();
-    JudgeApplications(*documents, filter, *catalogue);
+    documents->rows = m_rowTexts;
     const auto known = m_known.find(documents->folder);
     if (known != m_known.end()) {
         documents->states = known->second;
-    } else if (catalogue->FindCache(spec)) {
+    } else if (GetFileCatalogue()->FindCache(spec)) {
         // Taken up already: a copy of what it holds now.
         CollectKnown(spec);
         documents->states = m_known[documents->folder];
@@ -327,52 +410,72 @@ NPlatform::FolderFileJudge CQuietFileListing::FolderJudge(const CMMFileFilter& f
             reading = std::make_shared<CFolderReading>(spec);
         documents->reading = reading;
     }
-    return [documents](const std::u16string& name) { return JudgeDocument(*documents, name); };
+    return documents;
 }
 
-CStr CQuietFileListing::Problem(const CFileSpec& spec) {
-    CFileManager* catalogue = GetFileCatalogue();
-    if (!catalogue)
-        return CStr();
-    bool special = false;
-    bool reading = false;
-    if (CurrentDocument(spec, false, special, reading) || reading)
-        return CStr();
-    ReadFile(spec);
-    return catalogue->GetFileProblem(spec);
+CStr CQuietFileListing::Problem(const CFileSpec& spec) const {
+    const std::optional<CRowTexts::STexts> texts = m_rowTexts->Get(spec.GetPath().Value());
+    return texts ? CStr(texts->problem) : CStr();
 }
 
 CStr CQuietFileListing::ProblemNow(const CFileSpec& spec) {
     RefreshCatalogueFile(spec);
+    return NoteRead(spec);
+}
+
+CStr CQuietFileListing::NoteRead(const CFileSpec& spec) {
     CFileManager* catalogue = GetFileCatalogue();
-    return catalogue ? catalogue->GetFileProblem(spec) : CStr();
+    if (!catalogue)
+        return CStr();
+    CStr problem = catalogue->GetFileProblem(spec);
+    CRowTexts::STexts texts{{}, {}, problem.Value()};
+    if (problem.IsEmpty()) {
+        texts.application = catalogue->GetFileAttribute(spec, kListingApplicationAttribute).Value();
+        texts.status = catalogue->GetFileAttribute(spec, kListingStatusAttribute).Value();
+    }
+    m_rowTexts->Set(spec.GetPath().Value(), std::move(texts));
+    return problem;
+}
+
+bool CQuietFileListing::ListsPlain(const CFileSpec& spec) {
+    if (!GetFileCatalogue())
+        return !IsSpecialFile(spec.GetPath());
+    bool special = false;
+    if (const CatalogFileState* known = CurrentDocument(spec, special)) {
+        m_rowTexts->Set(spec.GetPath().Value(), {known->appName.Value(), known->status.Value(), {}});
+        return true;
+    }
+    if (special)
+        return false;
+    ReadFile(spec);
+    NoteRead(spec);
+    return true;
 }
 
 bool CQuietFileListing::Lists(const CMMFileFilter& filter, const CFileSpec& spec) {
+    CFileManager* catalogue = GetFileCatalogue();
     bool special = false;
-    bool reading = false;
     // A document the catalogue read as it is now is judged by what the catalogue holds.
-    if (const CatalogFileState* known = CurrentDocument(spec, true, special, reading))
+    if (const CatalogFileState* known = catalogue ? CurrentDocument(spec, special) : nullptr) {
+        m_rowTexts->Set(spec.GetPath().Value(), {known->appName.Value(), known->status.Value(), {}});
         return filter.IncludeDocument(spec, known->appName, known->status);
+    }
     if (special)
         return false;
-    if (!Problem(spec).IsEmpty())
+    if (!catalogue)
+        return filter.IncludeCatalogued(spec);
+    ReadFile(spec);
+    const CStr problem = NoteRead(spec);
+    if (!problem.IsEmpty())
         return filter.MatchesOfferedType(spec);
     return filter.IncludeCatalogued(spec);
 }
 
-CStr CQuietFileListing::Attribute(const CFileSpec& spec, WORD id) {
-    CFileManager* catalogue = GetFileCatalogue();
-    if (!catalogue)
+CStr CQuietFileListing::Attribute(const CFileSpec& spec, WORD id) const {
+    const std::optional<CRowTexts::STexts> texts = m_rowTexts->Get(spec.GetPath().Value());
+    if (!texts)
         return CStr();
-    bool special = false;
-    bool reading = false;
-    const CatalogFileState* known = CurrentDocument(spec, false, special, reading);
-    if (known && id == kListingApplicationAttribute)
-        return known->appName;
-    if (known && id == kListingStatusAttribute)
-        return known->status;
-    if (reading)
-        return CStr();
-    return Problem(spec).IsEmpty() ? catalogue->GetFileAttribute(spec, id) : CStr();
+    if (id == kListingApplicationAttribute)
+        return CStr(texts->application);
+    return id == kListingStatusAttribute ? CStr(texts->status) : CStr();
 }

@@ -5,7 +5,8 @@
 // the list judges that it does not hold as it is now, quietly, one at a time (the list judges a
 // slice of files per turn of its loop), and keeps, for each file it could not read, the message
 // that says why: for its row, and for the moment it is chosen. What it read goes into the folder's
-// database when the dialog is over.
+// database when the dialog is over. What a row of the list shows is what was found when its file
+// was judged: the list is drawn without a look at the disk or at the folder's database.
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
@@ -22,7 +23,7 @@ class CMMFileFilter;
 
 class CQuietFileListing {
 public:
-    CQuietFileListing() = default;
+    CQuietFileListing();
     ~CQuietFileListing();
     CQuietFileListing(const CQuietFileListing&) = delete;
     CQuietFileListing& operator=(const CQuietFileListing&) = delete;
@@ -31,12 +32,17 @@ public:
     // never is); a file the catalogue cannot read is listed when its type is offered, so that its
     // row can say so. A file the catalogue does not hold as it is now is read first.
     bool Lists(const CMMFileFilter& filter, const CFileSpec& spec);
-    // The catalogue's attribute of the file; empty for a file it cannot read, and while the
-    // folder's judge is still reading the catalogue.
-    CStr Attribute(const CFileSpec& spec, WORD id);
-    // Why the catalogue could not read the file; empty when it could or the file changed since.
-    CStr Problem(const CFileSpec& spec);
-    // As Problem, after reading the file again: for a file the user has just chosen.
+    // As Lists for a list of every plain file (a save dialog's): false only for a pipe, a socket or
+    // a device.
+    bool ListsPlain(const CFileSpec& spec);
+    // The catalogue's attribute (application 0, status 3) of the file as it was when judged; empty
+    // for a file it cannot read and for one not judged yet.
+    CStr Attribute(const CFileSpec& spec, WORD id) const;
+    // Why the catalogue could not read the file when it was judged; empty when it could, and for a
+    // file not judged yet.
+    CStr Problem(const CFileSpec& spec) const;
+    // As Problem, after reading the file again: for a file the user has just chosen, whose row
+    // shows it so from then on.
     CStr ProblemNow(const CFileSpec& spec);
     // What Lists says of the folder's files the catalogue read as they are now, and Unknown of the
     // others: for a judging thread of the file dialog, which it lets list a large folder without
@@ -44,6 +50,9 @@ public:
     // what the folder's database holds itself, in its thread, so that the dialog shows at once.
     // Empty without a catalogue.
     NPlatform::FolderFileJudge FolderJudge(const CMMFileFilter& filter, const CStr& folder);
+    // As FolderJudge for a list of every plain file (a save dialog's): Listed of a document the
+    // catalogue read as it is now, Refused of a pipe, a socket or a device, Unknown of the others.
+    NPlatform::FolderFileJudge PlainFolderJudge(const CStr& folder);
     // Has the catalogue write what the listing had it read into each folder's database, one
     // transaction per folder, once the dialog is over: the catalogue writes it meanwhile, and the
     // dialog's close does not wait for it.
@@ -51,18 +60,24 @@ public:
 
     // The catalogue's documents of a folder as a judge read them from its database.
     class CFolderReading;
+    // What the rows show of each file judged.
+    class CRowTexts;
+    // What a judge of one folder uses.
+    struct SFolderDocuments;
 
 private:
     // The one file read when the catalogue does not hold it as it is now: once per change of the
     // file while the listing lives.
     void ReadFile(const CFileSpec& spec);
+    // What the catalogue holds of the file now is what its row shows; answers why it could not read it.
+    CStr NoteRead(const CFileSpec& spec);
     void CollectKnown(const CFileSpec& spec);
-    // wait: a folder whose judge is still reading the catalogue is waited for; otherwise reading
-    // is set and nothing is answered.
-    std::shared_ptr<const CatalogFileStates> Known(const CFileSpec& spec, bool wait, bool& reading);
+    // reading: the folder's judge is still reading the catalogue, and nothing is answered.
+    std::shared_ptr<const CatalogFileStates> Known(const CFileSpec& spec, bool& reading);
     // The catalogue's attributes of a document it read and that has not changed on the disk since;
     // nullptr otherwise. special: the path names a pipe, a socket or a device.
-    const CatalogFileState* CurrentDocument(const CFileSpec& spec, bool wait, bool& special, bool& reading);
+    const CatalogFileState* CurrentDocument(const CFileSpec& spec, bool& special);
+    std::shared_ptr<SFolderDocuments> FolderDocuments(const CStr& folder);
 
     // The catalogue's documents of each folder listed, taken once and again after its walk: a list
     // of thousands of files judges each with one look-up instead of reading it.
@@ -73,6 +88,7 @@ private:
     // nanoseconds) when read, and their folders.
     std::unordered_map<std::u16string, std::pair<std::int64_t, std::int64_t>> m_read;
     std::set<CStr> m_readFolders;
+    std::shared_ptr<CRowTexts> m_rowTexts;
 };
 
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a

@@ -265,7 +265,12 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
             return listing->FolderJudge(filter, CStr(folder));
         };
     } else {
-        options.showFile = [](const std::u16string& path) { return !IsSpecialFile(CStr(path)); };
+        options.showFile = [listing](const std::u16string& path) {
+            return listing->ListsPlain(CFileSpec(CStr(path)));
+        };
+        options.folderJudge = [listing](const std::u16string& folder) {
+            return listing->PlainFolderJudge(CStr(folder));
+        };
     }
     std::vector<CStr> checked;
     options.okCheck = [&](const std::vector<std::u16string>& given) {

@@ -1,11 +1,15 @@
 #include "platform/runtime/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <istream>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace NPlatform {
 
@@ -26,6 +30,31 @@ private:
     CFileBuffer m_buffer;
 };
 
+// Never destroyed: a look the system held may end while the program ends.
+struct SStatusHookRegistry {
+    std::mutex mutex;
+    FileStatusHook hook;
+    std::atomic<bool> installed{false};
+};
+
+SStatusHookRegistry& StatusHooks() {
+    static auto* registry = new SStatusHookRegistry;
+    return *registry;
+}
+
+void CallStatusHook(const std::string& path) {
+    SStatusHookRegistry& registry = StatusHooks();
+    if (!registry.installed.load(std::memory_order_acquire))
+        return;
+    FileStatusHook hook;
+    {
+        const std::lock_guard lock(registry.mutex);
+        hook = registry.hook;
+    }
+    if (hook)
+        hook(path);
+}
+
 EEntryKind KindOf(const struct stat& info) {
     if (S_ISDIR(info.st_mode))
         return EEntryKind::Folder;
@@ -37,6 +66,7 @@ EEntryKind KindOf(const struct stat& info) {
 bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64_t& lastWriteTime,
                            std::error_code& ec, std::int64_t* lastWriteTimeNs) {
     ec.clear();
+    CallStatusHook(path);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         ec = std::error_code(errno, std::generic_category());
@@ -47,6 +77,13 @@ bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64
     if (lastWriteTimeNs)
         *lastWriteTimeNs = lastWriteTime * kNanoseconds + static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     return true;
+}
+
+FileStatusHook InstallFileStatusHook(FileStatusHook hook) {
+    SStatusHookRegistry& registry = StatusHooks();
+    const std::lock_guard lock(registry.mutex);
+    registry.installed.store(static_cast<bool>(hook), std::memory_order_release);
+    return std::exchange(registry.hook, std::move(hook));
 }
 
 int WriteRefusal(const std::string& path) {

@@ -3,6 +3,7 @@
 // link) is never opened as one: opening a pipe for reading waits until something writes to it, and
 // a device has no end. Every open here returns at once.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@ constexpr int kNotRegularFile = -1;
 // nanoseconds (two writes within one second differ there). False (ec set) when it cannot be read.
 bool EntryKindAndWriteTime(const std::string& path, EEntryKind& kind, std::int64_t& lastWriteTime,
                            std::error_code& ec, std::int64_t* lastWriteTimeNs = nullptr);
+
+// Called with the path on the looking thread before EntryKindAndWriteTime looks at the file. Tests
+// hold a look with it, as a share that stopped answering holds it. Answers the hook in force before.
+using FileStatusHook = std::function<void(const std::string& path)>;
+FileStatusHook InstallFileStatusHook(FileStatusHook hook);
 
 // Why this process may not write the file (or create it, when it is missing, in its folder): EACCES
 // for the read-only mark or missing permission, EROFS for a read-only file system, another system
