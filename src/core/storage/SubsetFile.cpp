@@ -533,6 +533,12 @@ bool CSubsetFile::CommitDirectory() {
         m_lastError = m_failedWriteError;
         return false;
     }
+    // Nothing of a save whose undo is still to land may count as the document on the disk.
+    errno = 0;
+    if (m_rollbackPending && !RestoreCommittedBytes()) {
+        OnError(SystemError());
+        return false;
+    }
     if (!m_dirty && HasDirectoryOnDisk())
         return true;
     const CFreeList undo = m_directory->GetFreeList();
@@ -717,6 +723,9 @@ bool CSubsetFile::CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_
 bool CSubsetFile::WriteAt(std::uint64_t offset, const std::string& bytes) {
     if (!m_stream)
         return false;
+    // Until a rollback's bytes are all back, the disk may name what this write would go over.
+    if (!m_restoring && m_rollbackPending && !RestoreCommittedBytes())
+        return false;
     if (m_ioHook && !m_ioHook({SSubsetFileIo::WRITE, offset, &bytes})) {
         errno = EIO;
         return false;
@@ -745,8 +754,20 @@ void CSubsetFile::KeepForUndo(std::uint64_t offset, std::size_t count) {
 bool CSubsetFile::RestoreCommittedBytes() {
     if (!m_stream)
         return true;
-    if (m_undo.empty() && FileSize() <= m_committedSize)
-        return true;
+    const bool restored = (m_undo.empty() && FileSize() <= m_committedSize) || PutBackCommittedBytes();
+    // Bytes that did not all land are kept and put back again before anything else is written, and
+    // at the latest at the close: the disk may still name what the undone save wrote, so the file is
+    // not cut under it either.
+    m_rollbackPending = !restored;
+    if (!restored)
+        return false;
+    m_undo.clear();
+    // With the old bytes back the disk names the old directory and nothing else.
+    m_unsureEnd = 0;
+    return true;
+}
+
+bool CSubsetFile::PutBackCommittedBytes() {
     bool restored = true;
     m_restoring = true;
     // Newest first: a place written twice gets its oldest bytes last.
@@ -787,8 +808,7 @@ void CSubsetFile::Rollback() {
     if (!m_directory || m_readOnly)
         return;
     m_rolledBackEpochs.insert(m_epoch++);
-    const bool restored = RestoreCommittedBytes();
-    m_undo.clear();
+    RestoreCommittedBytes();
     m_header = m_committedHeader;
     m_directory->SetData(m_committedDirectory);
     if (m_attributes)
@@ -797,9 +817,6 @@ void CSubsetFile::Rollback() {
     m_releasedEnd = 0;
     m_pendingFreeMarks.clear();
     m_dirty = false;
-    // With the old bytes back the disk names the old directory and nothing else.
-    if (restored)
-        m_unsureEnd = 0;
     RefreshAllSegmentBounds();
     ResetStream();
 }

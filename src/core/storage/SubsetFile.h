@@ -271,9 +271,10 @@ private:
     // committed, so that Rollback can put it back.
     void KeepForUndo(std::uint64_t offset, std::size_t count);
     // Puts back the bytes kept for undo, newest first, and cuts the file to its committed size;
-    // false when a step failed (the file may then be longer, or hold new bytes where nothing
-    // points).
+    // false when a step failed: the bytes stay kept for the next try and the file is not cut.
     bool RestoreCommittedBytes();
+    // The steps of RestoreCommittedBytes on the disk.
+    bool PutBackCommittedBytes();
     // The state of the document on the disk, as the next Rollback returns to.
     void NoteCommitted();
     // The write of the type failed: no commit lands until it is written again.
@@ -350,6 +351,9 @@ private:
     };
     std::vector<SUndo> m_undo;
     bool m_restoring = false;
+    // A rollback did not put all its bytes back: tried again before the next write or commit, and at
+    // the close.
+    bool m_rollbackPending = false;
     // The types whose write failed since the last commit and the error of the last such failure.
     std::set<WORD> m_failedTypes;
     int m_failedWriteError = 0;

@@ -1139,6 +1139,7 @@ bool CContainer::SaveInPlace() {
                 PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
             return false;
         }
+        CompactFile(*file);
     }
     m_data->FlushIfExclusive();
     SetModified(false);
@@ -1164,6 +1165,16 @@ std::map<WORD, CStr> CContainer::NameFile() {
     if (extension.CompareNoCase(CStr(u".SVT")) == 0 || extension.CompareNoCase(CStr(u".SVT-067")) == 0)
         set(8, file->GetAttribute(0));
     return before;
+}
+
+void CContainer::CompactFile(CSubsetFile& file) {
+    // The document's commit could not put its directory and attributes where the parts it replaced
+    // lay, as those were the document on the disk until it landed: they went behind everything. A
+    // commit of them now moves them into that space, and the file is cut behind the document. The
+    // save has landed whatever this commit does; one that fails is undone and leaves the file as
+    // long as it was, and the error is nobody's to be told.
+    CHeldErrorReports held(&file);
+    file.RollbackUnless(file.Commit());
 }
 
 void CContainer::UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before) {

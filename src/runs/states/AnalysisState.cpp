@@ -413,7 +413,7 @@ void CAnalysisState::TellRenamedFile(const CSampleBase& sample, UINT slot) {
                     sample.GetFileSpec().GetFileName() % Number(slot + 1) % renamed.GetFileName());
     if (m_unit.eventLog)
         m_unit.eventLog->AddAnalysisEntry(CDateTime(), text, 0);
-    PostLogMessage(text);
+    // The notice is written into the application log as every message is.
     PostUserNotice(text);
 }
 

@@ -1,0 +1,184 @@
+// A save that fails and whose undo fails as well, as on a share that drops for a moment: the undo
+// is kept and tried again, the file is never cut to a length its header does not describe, and once
+// the file is closed (without a save, or with one) it holds the old document or the new one.
+#include "SubsetFileFixtures.h"
+#include "tests/core/ContainerCheck.h"
+
+#include <string>
+#include <vector>
+
+namespace NSubsetFileUndoTest {
+
+using namespace NSubsetFileTest;
+
+std::string Payload(std::size_t size, char seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(seed)) % 26);
+    return bytes;
+}
+
+// What the test's documents hold: subsets 5 and 6 and a description.
+struct SDocument {
+    std::string first;
+    std::string second;
+    std::string description;
+
+    bool operator==(const SDocument&) const = default;
+};
+
+const SDocument kOld{Payload(9000, 1), Payload(300, 2), "old"};
+const SDocument kNew{Payload(12000, 3), Payload(400, 4), "new"};
+
+// How the file is closed after the failed save.
+enum class EClose {
+    // Closed without a save: what was not committed is undone.
+    WithoutSaving,
+    // The same document saved again once the disk answers, then closed.
+    AfterSavingAgain,
+};
+
+struct SUndoCase {
+    const char* name;
+    // How many steps in a row fail, from the failing one on.
+    int failures;
+    EClose close;
+};
+
+void PrintTo(const SUndoCase& undoCase, std::ostream* os) {
+    *os << undoCase.name;
+}
+
+class SubsetFileUndoTest : public CSubsetFileTestBase, public ::testing::WithParamInterface<SUndoCase> {
+protected:
+    // A document's save as its window makes it: every part written, one commit, undone when it fails.
+    static bool Save(CSubsetFile& file, const SDocument& document) {
+        CBlobItem first(5, document.first);
+        CBlobItem second(6, document.second);
+        CStr description;
+        description = document.description.c_str();
+        file.SetAttribute(FATTR_DESCRIPTION, description);
+        if (!file.WriteSubset(first) || !file.WriteSubset(second)) {
+            file.Rollback();
+            return false;
+        }
+        return file.RollbackUnless(file.Commit());
+    }
+
+    void MakeOldFile() {
+        std::filesystem::remove(PathOf("doc.smp"));
+        auto file = Open("doc.smp", 2);
+        ASSERT_TRUE(Save(*file, kOld));
+    }
+
+    // The document the file on the disk holds, read by a reader of its own; false when the file does
+    // not open whole.
+    bool ReadDocument(SDocument& document) {
+        const std::string problem = NContainerCheck::CheckContainerFile(PathOf("doc.smp"));
+        EXPECT_EQ(problem, "");
+        if (!problem.empty())
+            return false;
+        CSubsetFile file(nullptr, Spec("doc.smp"), KeyOf("doc.smp"), 3);
+        if (!file.IsValid() || file.IsDamaged())
+            return false;
+        CBlobItem first(5);
+        CBlobItem second(6);
+        if (file.ReadItem(first) == 0 || file.ReadItem(second) == 0)
+            return false;
+        document = {first.payload, second.payload, file.GetAttribute(FATTR_DESCRIPTION).GetNarrow()};
+        return true;
+    }
+
+    // The number of steps the save takes on the disk when none fails.
+    int CountSteps() {
+        MakeOldFile();
+        int steps = 0;
+        auto file = Open("doc.smp", 4);
+        file->SetIoHook([&steps](const SSubsetFileIo&) {
+            ++steps;
+            return true;
+        });
+        EXPECT_TRUE(Save(*file, kNew));
+        file->SetIoHook({});
+        return steps;
+    }
+};
+
+// Every step of the save fails (once, or with the next steps too, which may be the undo's), then
+// the file is closed: it opens, and holds the old or the new document. Closed without a save after
+// a failed one, it holds the old; saved again, the new.
+TEST_P(SubsetFileUndoTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClose) {
+    const int steps = CountSteps();
+    ASSERT_GT(steps, 4);
+    for (int failing = 0; failing < steps; ++failing) {
+        ASSERT_NO_FATAL_FAILURE(MakeOldFile());
+        bool saved = false;
+        {
+            // Declared before the file: its close still goes through the hook.
+            int step = 0;
+            const int failures = GetParam().failures;
+            auto file = Open("doc.smp", 4);
+            ASSERT_TRUE(file->IsValid());
+            file->SetIoHook([&step, failing, failures](const SSubsetFileIo&) {
+                const int now = step++;
+                return now < failing || now >= failing + failures;
+            });
+            saved = Save(*file, kNew);
+            if (!saved && GetParam().close == EClose::AfterSavingAgain)
+                saved = Save(*file, kNew);
+        }
+        SDocument found;
+        ASSERT_TRUE(ReadDocument(found)) << "step " << failing << " of " << steps;
+        // A third failure in a row may meet the close's own try of the undo: the file may then keep
+        // the failed save, whole.
+        if (!saved && GetParam().failures > 2)
+            EXPECT_TRUE(found == kOld || found == kNew) << "step " << failing << " of " << steps;
+        else
+            EXPECT_TRUE(found == (saved ? kNew : kOld)) << "step " << failing << " of " << steps;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, SubsetFileUndoTest,
+                         ::testing::Values(SUndoCase{"OnceThenClosed", 1, EClose::WithoutSaving},
+                                           SUndoCase{"OnceThenSavedAgain", 1, EClose::AfterSavingAgain},
+                                           SUndoCase{"TwiceThenClosed", 2, EClose::WithoutSaving},
+                                           SUndoCase{"TwiceThenSavedAgain", 2, EClose::AfterSavingAgain},
+                                           SUndoCase{"ThriceThenClosed", 3, EClose::WithoutSaving},
+                                           SUndoCase{"ThriceThenSavedAgain", 3, EClose::AfterSavingAgain}),
+                         [](const ::testing::TestParamInfo<SUndoCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The header of the new document is written and its sync fails; the undo's rewrite of the old
+// header fails too. The file is not cut while it may name the new directory, and the close puts the
+// old document back once the disk answers.
+TEST_F(SubsetFileUndoTest, AnUndoThatDidNotLandIsTriedAgainAtTheClose) {
+    ASSERT_NO_FATAL_FAILURE(MakeOldFile());
+    const std::string before = ReadAll(PathOf("doc.smp"));
+    {
+        bool headerWritten = false;
+        int failures = 0;
+        auto file = Open("doc.smp", 4);
+        file->SetIoHook([&](const SSubsetFileIo& io) {
+            if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
+                headerWritten = true;
+                return true;
+            }
+            // The header's sync, then the undo's first write.
+            if (headerWritten && failures < 2) {
+                ++failures;
+                return false;
+            }
+            return true;
+        });
+        EXPECT_FALSE(Save(*file, kNew));
+        EXPECT_EQ(failures, 2);
+        // Until the undo lands, the disk may name the new document: it stays readable.
+        SDocument meanwhile;
+        ASSERT_TRUE(ReadDocument(meanwhile));
+        EXPECT_TRUE(meanwhile == kOld || meanwhile == kNew);
+    }
+    EXPECT_TRUE(ReadAll(PathOf("doc.smp")) == before) << "the close put the old document back";
+}
+
+} // namespace NSubsetFileUndoTest

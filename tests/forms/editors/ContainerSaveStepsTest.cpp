@@ -1,0 +1,100 @@
+// Save in a document window over a disk that fails at one step, or at two or three in a row (a share
+// that drops for a moment, so that the undo of the failed save fails as well), then the window
+// closed with No or Yes to its changes: the file opens and holds the old document or the new one.
+#include "EditorTestSupport.h"
+
+#include "platform/window/SimulatedInput.h"
+#include "tests/core/ContainerCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace NContainerSaveStepsTest {
+
+using namespace NEditorTest;
+
+constexpr int kAnswerYes = 0;
+constexpr int kAnswerNo = 1;
+
+struct SStepsCase {
+    const char* name;
+    // How many steps of the disk fail in a row, from the failing one on.
+    int failures;
+    // The answer to "save the changes?" at the close.
+    int answer;
+};
+
+void PrintTo(const SStepsCase& stepsCase, std::ostream* os) {
+    *os << stepsCase.name;
+}
+
+class CContainerFileRig : public CEditorFixture {
+protected:
+    // The text the file of the name holds, when the file opens whole; "<unsound>" otherwise.
+    std::string DocumentOnDisk(const std::string& name) {
+        const std::string problem = NContainerCheck::CheckContainerFile(PathOf(name));
+        EXPECT_EQ(problem, "") << name;
+        if (!problem.empty())
+            return "<unsound>";
+        return ReadFromDisk(name, kSample);
+    }
+};
+
+class ContainerSaveStepsTest : public CContainerFileRig, public testing::WithParamInterface<SStepsCase> {};
+
+// The save fails at each of its steps in turn; the window is then closed and its question answered.
+// The file holds the new document when the window's save or the close's went through, the old one
+// otherwise; never a file that does not open.
+TEST_P(ContainerSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClose) {
+    bool completed = false;
+    for (int failing = 0; !completed && failing < 100; ++failing) {
+        const std::string name = "step" + std::to_string(failing) + ".smp";
+        MakeFile(name, {{kSample, "old"}});
+        CTextDoc* document = nullptr;
+        CContainer* container = Open(document, name);
+        ASSERT_NE(container, nullptr) << failing;
+        Edit(*document->editor, IDC_TEST_VIEW_FIRST, u"new");
+        CSubsetFile* file = document->GetSubsetFile();
+        ASSERT_NE(file, nullptr);
+        int steps = 0;
+        const int failures = GetParam().failures;
+        // These steps fail; every other one goes through, also those of the close.
+        file->SetIoHook([&steps, failing, failures](const SSubsetFileIo&) {
+            const int step = steps++;
+            return step < failing || step >= failing + failures;
+        });
+        NPlatform::SimulateClick(container->GetSaveButton());
+        NPlatform::ProcessUiEvents();
+        completed = steps <= failing;
+        const bool savedByWindow = !container->IsModified();
+        if (!savedByWindow)
+            answers.answers.push_back(GetParam().answer);
+        container->SendMessage(WM_CLOSE);
+        // A save at the close that fails keeps the window open and changed; it is closed with No.
+        const bool savedAtClose = GetParam().answer == kAnswerYes && IsGone(container);
+        if (!IsGone(container)) {
+            EXPECT_TRUE(container->IsModified()) << "step " << failing;
+            answers.answers.push_back(kAnswerNo);
+            container->SendMessage(WM_CLOSE);
+        }
+        ASSERT_TRUE(IsGone(container)) << "step " << failing;
+        const bool saved = savedByWindow || savedAtClose;
+        const std::string found = DocumentOnDisk(name);
+        if (failures > 2 && !saved)
+            EXPECT_TRUE(found == "old" || found == "new") << "step " << failing << ": " << found;
+        else
+            EXPECT_EQ(found, saved ? "new" : "old") << "step " << failing;
+    }
+    EXPECT_TRUE(completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, ContainerSaveStepsTest,
+                         testing::Values(SStepsCase{"OnceThenNo", 1, kAnswerNo},
+                                         SStepsCase{"OnceThenYes", 1, kAnswerYes},
+                                         SStepsCase{"TwiceThenNo", 2, kAnswerNo},
+                                         SStepsCase{"TwiceThenYes", 2, kAnswerYes},
+                                         SStepsCase{"ThriceThenNo", 3, kAnswerNo}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace NContainerSaveStepsTest

@@ -1,0 +1,221 @@
+// A sample's and a method's window in the running program, saved by its Save button over a disk that
+// fails at one step of the save, or at two in a row (a share that drops for a moment, so that the
+// undo of the failed save fails as well), then closed with No or Yes to its changes: the file opens
+// and holds the old document or the new one. Three edits of a sample saved one after the other leave
+// no hole the size of the document in its file.
+#include "tests/runs/endtoend/AnalysisRunRig.h"
+
+#include "forms/editors/Container.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/info/T2SampleInfo.h"
+#include "tests/app/MenuBarSupport.h"
+#include "tests/core/ContainerCheck.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace NDocumentSaveStepsTest {
+
+using NEndToEnd::CAnalysisRunRig;
+
+constexpr UINT kFileOpenCommand = 1052;
+constexpr UINT kSaveAsCommand = 1000;
+constexpr int kSampleIdField = 1012;
+constexpr int kSampleMassField = 1110;
+const std::string kSampleName = "STEPS.SMP";
+const std::string kMethodName = "STEPS.MTH";
+constexpr int kAnswerYes = 0;
+constexpr int kAnswerNo = 1;
+
+// Yes to every question but "save the changes?", which gets the test's answer.
+class COperator : public NCatalogueTest::CMessageRecorder {
+public:
+    int toSaving = kAnswerYes;
+
+protected:
+    int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? toSaving : 0; }
+};
+
+struct SStepsCase {
+    const char* name;
+    const std::string* file;
+    // How many steps of the disk fail in a row, from the failing one on.
+    int failures;
+    int answer;
+};
+
+void PrintTo(const SStepsCase& stepsCase, std::ostream* os) {
+    *os << stepsCase.name;
+}
+
+class DocumentSaveStepsRig : public CAnalysisRunRig {
+protected:
+    void StartWithDocuments() {
+        ASSERT_TRUE(Start("T430")) << "the program or its unit did not start";
+        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kSampleName));
+        messages.reset();
+        auto answers = std::make_unique<COperator>();
+        m_operator = answers.get();
+        messages = std::move(answers);
+        // The method: the sample saved under a method's name from its window.
+        CContainer* window = OpenWindowOf(SampleSpec(kSampleName));
+        ASSERT_NE(window, nullptr);
+        files.Choose({Local(SampleSpec(kMethodName))});
+        ASSERT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kSaveAsCommand));
+        Settle();
+        // Save As may hand the document to a window of its own.
+        window = NMenuBarTest::ActiveContainerOf(frame);
+        ASSERT_NE(window, nullptr);
+        CloseWindow(*window);
+        ASSERT_EQ(NContainerCheck::CheckContainerFile(SampleSpec(kMethodName).GetLocalPath()), "");
+    }
+    // File > Open of the file, chosen in the system's file dialog: its window, in front.
+    CContainer* OpenWindowOf(const CFileSpec& spec) {
+        files.Choose({Local(spec)});
+        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+        Settle();
+        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
+        if (!window || !window->GetDataObject() || !(window->GetDataObject()->GetFileSpec() == spec))
+            return nullptr;
+        return window;
+    }
+    static void CloseWindow(CContainer& window) {
+        window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        Settle();
+    }
+    // The sample ID typed in the window's basic view, the focus moved on.
+    static bool TypeId(CContainer& window, const std::string& id) {
+        auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
+        if (!basic)
+            return false;
+        NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
+                                           Text(id).Value(), basic->GetDlgItem(kSampleMassField));
+        return window.IsModified();
+    }
+    static void ClickSave(CContainer& window) {
+        NPlatform::SimulateClick(window.GetSaveButton());
+        Settle();
+    }
+    // The sample ID the file holds, read by a reader of its own; "<unsound>" when the file does not
+    // open whole.
+    static std::string IdOnDisk(const CFileSpec& spec) {
+        const std::string problem = NContainerCheck::CheckContainerFile(spec.GetLocalPath());
+        EXPECT_EQ(problem, "") << spec.GetLocalPath();
+        if (!problem.empty())
+            return "<unsound>";
+        const auto sample = CreateT2Sample(spec, HUB_READ);
+        if (!sample || !sample->IsBound() || sample->IsDamaged())
+            return "<unsound>";
+        return sample->GetT2SampleInfo()->GetIdentText(1).GetNarrow();
+    }
+
+    COperator* m_operator = nullptr;
+};
+
+class DocumentSaveStepsTest : public DocumentSaveStepsRig,
+                              public ::testing::WithParamInterface<SStepsCase> {};
+
+// The save fails at each of its steps in turn; the window is then closed and its question answered.
+// The file holds the new ID when the window's save or the close's went through, the old one
+// otherwise; never a file that does not open.
+TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClose) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
+    const CFileSpec original = SampleSpec(*GetParam().file);
+    const std::string oldId = IdOnDisk(original);
+    bool completed = false;
+    for (int failing = 0; !completed && failing < 300; ++failing) {
+        const std::string name = "S" + std::to_string(failing) + original.GetExtension().GetNarrow();
+        const CFileSpec spec = SampleSpec(name);
+        std::filesystem::copy_file(original.GetLocalPath(), spec.GetLocalPath(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        CContainer* window = OpenWindowOf(spec);
+        ASSERT_NE(window, nullptr) << failing;
+        const HWND handle = window->GetSafeHwnd();
+        ASSERT_TRUE(TypeId(*window, "New ID")) << failing;
+        CSubsetFile* file = window->GetDataObject()->GetSubsetFile();
+        ASSERT_NE(file, nullptr);
+        int steps = 0;
+        const int failures = GetParam().failures;
+        // These steps fail; every other one goes through, also those of the close.
+        file->SetIoHook([&steps, failing, failures](const SSubsetFileIo&) {
+            const int step = steps++;
+            return step < failing || step >= failing + failures;
+        });
+        ClickSave(*window);
+        completed = steps <= failing;
+        const bool savedByWindow = !window->IsModified();
+        m_operator->toSaving = GetParam().answer;
+        CloseWindow(*window);
+        const bool savedAtClose = GetParam().answer == kAnswerYes && !IsWindow(handle);
+        // A save at the close that fails keeps the window open and changed; it is closed with No.
+        if (IsWindow(handle)) {
+            EXPECT_TRUE(window->IsModified()) << "step " << failing;
+            m_operator->toSaving = kAnswerNo;
+            CloseWindow(*window);
+        }
+        m_operator->toSaving = kAnswerYes;
+        ASSERT_FALSE(IsWindow(handle)) << "step " << failing;
+        const bool saved = savedByWindow || savedAtClose;
+        EXPECT_EQ(IdOnDisk(spec), saved ? "New ID" : oldId) << "step " << failing;
+        std::filesystem::remove(spec.GetLocalPath());
+    }
+    EXPECT_TRUE(completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, DocumentSaveStepsTest,
+                         ::testing::Values(SStepsCase{"SampleOnceThenNo", &kSampleName, 1, kAnswerNo},
+                                           SStepsCase{"SampleOnceThenYes", &kSampleName, 1, kAnswerYes},
+                                           SStepsCase{"SampleTwiceThenNo", &kSampleName, 2, kAnswerNo},
+                                           SStepsCase{"SampleTwiceThenYes", &kSampleName, 2, kAnswerYes},
+                                           SStepsCase{"MethodOnceThenNo", &kMethodName, 1, kAnswerNo},
+                                           SStepsCase{"MethodOnceThenYes", &kMethodName, 1, kAnswerYes},
+                                           SStepsCase{"MethodTwiceThenNo", &kMethodName, 2, kAnswerNo},
+                                           SStepsCase{"MethodTwiceThenYes", &kMethodName, 2, kAnswerYes}),
+                         [](const ::testing::TestParamInfo<SStepsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The bytes the document in the file takes: its header, its directory and every subset it lists.
+std::uintmax_t DocumentBytes(const CFileSpec& spec) {
+    CSubsetFile file(nullptr, spec, CHubKey{0, spec.GetPath()}, 3);
+    EXPECT_TRUE(file.IsValid());
+    if (!file.IsValid())
+        return 0;
+    std::uintmax_t bytes = NSubsetFile::kFileHeaderSize + NSubsetFile::kSegmentHeaderSize +
+                           static_cast<std::uintmax_t>(file.GetHeader().directoryLength);
+    for (const SDirectoryEntry& entry : file.GetDirectory()->GetEntries())
+        bytes += NSubsetFile::kSegmentHeaderSize + entry.length;
+    return bytes;
+}
+
+class DocumentFileSizeTest : public DocumentSaveStepsRig {};
+
+// Three edits of a sample saved one after the other from its window: the file stays below one and a
+// half times the bytes of the document it holds. A save that put its directory behind a hole the
+// size of the document left a file twice that size after the first and the third.
+TEST_F(DocumentFileSizeTest, ThreeSavesLeaveNoHoleTheSizeOfTheDocument) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
+    const CFileSpec spec = SampleSpec(kSampleName);
+    CContainer* window = OpenWindowOf(spec);
+    ASSERT_NE(window, nullptr);
+    std::vector<std::uintmax_t> sizes;
+    std::string told;
+    for (const char* id : {"First edit", "Second edit", "Third edit"}) {
+        ASSERT_TRUE(TypeId(*window, id)) << id;
+        ClickSave(*window);
+        ASSERT_FALSE(window->IsModified()) << id;
+        ASSERT_EQ(IdOnDisk(spec), id);
+        sizes.push_back(std::filesystem::file_size(spec.GetLocalPath()));
+        told += " " + std::to_string(sizes.back());
+    }
+    CloseWindow(*window);
+    const std::uintmax_t document = DocumentBytes(spec);
+    ASSERT_GT(document, 0u);
+    EXPECT_LT(sizes[0], document * 3 / 2) << "the document " << document << ", after each save:" << told;
+    EXPECT_LT(sizes[2], document * 3 / 2) << "the document " << document << ", after each save:" << told;
+    // No save needs the room of two documents.
+    EXPECT_LT(sizes[1], document * 2) << "the document " << document << ", after each save:" << told;
+}
+
+} // namespace NDocumentSaveStepsTest
