@@ -6,7 +6,16 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
+#include <chrono>
+
 class CIniFile;
+namespace NPlatform {
+class CFolderProbe;
+}
+
+// How long the folders the settings name may take to answer when the records are read, all
+// together: a folder on a share that does not answer must not keep the program's window from coming.
+inline constexpr std::chrono::milliseconds kSettingFolderAnswerBound{2000};
 
 class CFileSelectorInfo {
 public:
@@ -20,8 +29,15 @@ public:
     // itself stays as the lab made it: Save writes it back unless the user chose another folder, so
     // that a share not mounted at one start is used again once it is there.
     void Load(const CIniFile& ini);
+    // As Load, with the folders' answers from the probe: a folder that does not answer in its
+    // time (a share that cannot be reached) is replaced as a missing one is, after message 1567.
+    void Load(const CIniFile& ini, NPlatform::CFolderProbe& probe);
     // As Load; the library group always lives in the program folder's "Libraries".
     void LoadLibraryRecord(const CIniFile& ini);
+    void LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe);
+    // Asks the probe about the folders Load may take (the setting's and the default's), so that the
+    // records' folders are asked side by side before one of them is waited for.
+    void AskFolders(const CIniFile& ini, NPlatform::CFolderProbe& probe) const;
     void Save(CIniFile& ini) const;
     // Nothing for the general record and for a record that points at a shell library file.
     void SetFolder(const CStr& folder);
@@ -43,6 +59,8 @@ public:
 
 private:
     int ReadInt(const CIniFile& ini, const WCHAR* key) const;
+    // The folder the settings name for the record, else the default subfolder of the program folder.
+    CStr SettingFolder(const CIniFile& ini) const;
     void ReadCommon(const CIniFile& ini);
 
     CStr m_key;

@@ -4,6 +4,7 @@
 #include "core/catalogue/Hub.h"
 #include "core/runtime/DeferredCallQueue.h"
 #include "core/storage/CoordSubset.h"
+#include "platform/runtime/FolderProbe.h"
 
 #include <utility>
 
@@ -122,10 +123,17 @@ void CFileSubsystem::ReadOptions() {
     m_listDest = static_cast<WORD>(ReadInt(u"ListDest", 0));
     m_printDest = static_cast<WORD>(ReadInt(u"PrintDest", 0));
     m_exportDest = static_cast<WORD>(ReadInt(u"ExportDest", 2));
+    // The folders the records name are asked about side by side, so that folders on a share that
+    // does not answer hold the start for one bound, not one each.
+    NPlatform::CFolderProbe probe(kSettingFolderAnswerBound);
     for (int kind : kPlainKinds)
-        FindSelectorInfo(kind).Load(m_ini);
+        FindSelectorInfo(kind).AskFolders(m_ini, probe);
     for (int kind : kLibraryKinds)
-        FindSelectorInfo(kind).LoadLibraryRecord(m_ini);
+        FindSelectorInfo(kind).AskFolders(m_ini, probe);
+    for (int kind : kPlainKinds)
+        FindSelectorInfo(kind).Load(m_ini, probe);
+    for (int kind : kLibraryKinds)
+        FindSelectorInfo(kind).LoadLibraryRecord(m_ini, probe);
     m_reportDest = ValidDestination(m_reportDest);
     m_listDest = ValidDestination(m_listDest);
     m_printDest = ValidDestination(m_printDest);
