@@ -21,19 +21,19 @@ struct SProbeRegistry {
     std::atomic<int> running{0};
 };
 
-SProbeRegistry& Registry() {
+SProbeRegistry& ProbeRegistry() {
     static auto* registry = new SProbeRegistry;
     return *registry;
 }
 
-FolderProbeHook CurrentHook() {
-    SProbeRegistry& registry = Registry();
+FolderProbeHook CurrentProbeHook() {
+    SProbeRegistry& registry = ProbeRegistry();
     const std::lock_guard lock(registry.mutex);
     return registry.hook;
 }
 
 EFolderAnswer AskFileSystem(const std::string& folder) {
-    if (const FolderProbeHook hook = CurrentHook())
+    if (const FolderProbeHook hook = CurrentProbeHook())
         hook(folder);
     std::error_code ec;
     return IsDirectory(folder, ec) ? EFolderAnswer::kFolder : EFolderAnswer::kNoFolder;
@@ -73,7 +73,7 @@ EFolderAnswer CFolderProbe::Answer(const std::string& folder) {
 
 std::shared_ptr<CFolderProbe::SQuestion> CFolderProbe::Start(const std::string& folder) {
     auto question = std::make_shared<SQuestion>();
-    SProbeRegistry& registry = Registry();
+    SProbeRegistry& registry = ProbeRegistry();
     ++registry.running;
     auto ask = [question, folder, &registry] {
         const EFolderAnswer answer = AskFileSystem(folder);
@@ -95,13 +95,13 @@ std::shared_ptr<CFolderProbe::SQuestion> CFolderProbe::Start(const std::string& 
 }
 
 FolderProbeHook InstallFolderProbeHook(FolderProbeHook hook) {
-    SProbeRegistry& registry = Registry();
+    SProbeRegistry& registry = ProbeRegistry();
     const std::lock_guard lock(registry.mutex);
     return std::exchange(registry.hook, std::move(hook));
 }
 
 int RunningFolderProbes() {
-    return Registry().running.load();
+    return ProbeRegistry().running.load();
 }
 
 } // namespace NPlatform
