@@ -110,11 +110,6 @@ CStr CFileSelectorInfo::SettingFolder(const CIniFile& ini) const {
     return directory;
 }
 
-void CFileSelectorInfo::Load(const CIniFile& ini) {
-    NPlatform::CFolderProbe probe(kSettingFolderAnswerBound);
-    Load(ini, probe);
-}
-
 void CFileSelectorInfo::Load(const CIniFile& ini, NPlatform::CFolderProbe& probe) {
     ReadCommon(ini);
     const CStr directory = SettingFolder(ini);
@@ -125,11 +120,6 @@ void CFileSelectorInfo::Load(const CIniFile& ini, NPlatform::CFolderProbe& probe
     SetFolder(folder.GetFolder());
     m_missingSetting = folder.GetFolder() == set ? CStr() : directory;
     m_standIn = m_missingSetting.IsEmpty() ? CStr() : m_location.GetFolder();
-}
-
-void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini) {
-    NPlatform::CFolderProbe probe(kSettingFolderAnswerBound);
-    LoadLibraryRecord(ini, probe);
 }
 
 void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe) {

@@ -6,16 +6,10 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
-#include <chrono>
-
 class CIniFile;
 namespace NPlatform {
 class CFolderProbe;
 }
-
-// How long the folders the settings name may take to answer when the records are read, all
-// together: a folder on a share that does not answer must not keep the program's window from coming.
-inline constexpr std::chrono::milliseconds kSettingFolderAnswerBound{2000};
 
 class CFileSelectorInfo {
 public:
@@ -25,15 +19,13 @@ public:
     virtual ~CFileSelectorInfo() = default;
 
     // "Status", "SortColumn", "SortAscending" and "Directory" from the key's section; a remembered
-    // folder that is gone is replaced as EnsureFolder does, after the record's message. The setting
-    // itself stays as the lab made it: Save writes it back unless the user chose another folder, so
-    // that a share not mounted at one start is used again once it is there.
-    void Load(const CIniFile& ini);
-    // As Load, with the folders' answers from the probe: a folder that does not answer in its
-    // time (a share that cannot be reached) is replaced as a missing one is, after message 1567.
+    // folder that is gone, or that does not answer in the probe's time (a share that cannot be
+    // reached), is replaced as EnsureFolder does, after the record's message (1567 for one that
+    // does not answer). The setting itself stays as the lab made it: Save writes it back unless
+    // the user chose another folder, so that a share not mounted or not reached at one start is
+    // used again once it is there.
     void Load(const CIniFile& ini, NPlatform::CFolderProbe& probe);
     // As Load; the library group always lives in the program folder's "Libraries".
-    void LoadLibraryRecord(const CIniFile& ini);
     void LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe);
     // Asks the probe about the folders Load may take (the setting's and the default's), so that the
     // records' folders are asked side by side before one of them is waited for.

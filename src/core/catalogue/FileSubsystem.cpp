@@ -6,6 +6,7 @@
 #include "core/storage/CoordSubset.h"
 #include "platform/runtime/FolderProbe.h"
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -62,6 +63,10 @@ constexpr SGroupRange kGroups[] = {
 };
 
 constexpr int kDefaultObjectMode = HUB_EXCLUSIVE;
+
+// How long the folders the records name may take to answer at a start, all together: a folder on a
+// share that does not answer must not keep the program's window from coming.
+constexpr std::chrono::milliseconds kSettingFolderAnswerBound{2000};
 
 // A destination the report system does not know falls back to the screen.
 WORD ValidDestination(WORD value) {
