@@ -3,6 +3,7 @@
 #include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/IniFile.h"
+#include "platform/runtime/FolderProbe.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr UINT kIdsFolderMissing = 1566;
+constexpr UINT kIdsFolderNotAnswering = 1567;
 constexpr UINT kIdsLibraryFolderMissing = 1942;
 // The INI values are read into a buffer of this many characters.
 constexpr int kValueBuffer = 10000;
@@ -43,6 +45,37 @@ CStr FolderAsTheUserReadsIt(const CFileSpec& spec) {
     return local.empty() ? spec.GetFolder() : CStr(NPlatform::Utf8ToUtf16(local));
 }
 
+// The folder's answer; a folder with no local path is not there.
+NPlatform::EFolderAnswer AnswerOf(const CFileSpec& spec, NPlatform::CFolderProbe& probe) {
+    const std::string local = spec.GetLocalFolder();
+    return local.empty() ? NPlatform::EFolderAnswer::kNoFolder : probe.Answer(local);
+}
+
+void AskOf(const CFileSpec& spec, NPlatform::CFolderProbe& probe) {
+    if (const std::string local = spec.GetLocalFolder(); !local.empty())
+        probe.Ask(local);
+}
+
+// As EnsureFolder, with the answers of the probe; a folder that does not answer is said to be so.
+void EnsureAnsweringFolder(CFileSpec& spec, int messageId, const CStr& subfolder,
+                           NPlatform::CFolderProbe& probe) {
+    const NPlatform::EFolderAnswer answer = AnswerOf(spec, probe);
+    if (answer == NPlatform::EFolderAnswer::kFolder)
+        return;
+    const UINT missing = messageId != 0 ? static_cast<UINT>(messageId) : kIdsFolderMissing;
+    const UINT message = answer == NPlatform::EFolderAnswer::kNoAnswer ? kIdsFolderNotAnswering : missing;
+    PostUserMessage(CStr(FormatFromResource(message) % FolderAsTheUserReadsIt(spec)));
+    spec.SetFolder(CStr(ProgramFolderText(), subfolder));
+    if (AnswerOf(spec, probe) != NPlatform::EFolderAnswer::kFolder)
+        spec.SetFolder(ProgramFolderText());
+}
+
+CFileSpec LibraryFolder(const CFileSpec& location) {
+    CFileSpec folder(location);
+    folder.SetFolder(CStr(ProgramFolderText(), kLibrarySubfolder));
+    return folder;
+}
+
 CStr Decimal(int value) {
     const std::string digits = std::to_string(value);
     return CStr(std::u16string(digits.begin(), digits.end()));
@@ -70,31 +103,51 @@ void CFileSelectorInfo::ReadCommon(const CIniFile& ini) {
     m_sortAscending = ReadInt(ini, u"SortAscending");
 }
 
-void CFileSelectorInfo::Load(const CIniFile& ini) {
-    ReadCommon(ini);
+CStr CFileSelectorInfo::SettingFolder(const CIniFile& ini) const {
     CStr directory;
     ini.GetString(m_key, CStr(u"Directory"), directory, kValueBuffer,
                   CStr(ProgramFolderText(), m_defaultSubfolder));
+    return directory;
+}
+
+void CFileSelectorInfo::Load(const CIniFile& ini, NPlatform::CFolderProbe& probe) {
+    ReadCommon(ini);
+    const CStr directory = SettingFolder(ini);
     CFileSpec folder(m_location);
     folder.SetFolder(directory);
     const CStr set = folder.GetFolder();
-    EnsureFolder(folder, m_missingFolderMessageId, m_defaultSubfolder);
+    EnsureAnsweringFolder(folder, m_missingFolderMessageId, m_defaultSubfolder, probe);
     SetFolder(folder.GetFolder());
     m_missingSetting = folder.GetFolder() == set ? CStr() : directory;
     m_standIn = m_missingSetting.IsEmpty() ? CStr() : m_location.GetFolder();
 }
 
-void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini) {
+void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe) {
     if (m_key != CStr(kLibraryKey)) {
-        Load(ini);
+        Load(ini, probe);
         return;
     }
     ReadCommon(ini);
-    CFileSpec folder(m_location);
-    folder.SetFolder(CStr(ProgramFolderText(), kLibrarySubfolder));
-    if (!folder.FolderExists())
-        PostUserMessage(CStr(FormatFromResource(kIdsLibraryFolderMissing) % folder.GetFolder()));
+    const CFileSpec folder = LibraryFolder(m_location);
+    const NPlatform::EFolderAnswer answer = AnswerOf(folder, probe);
+    if (answer != NPlatform::EFolderAnswer::kFolder) {
+        const UINT message =
+            answer == NPlatform::EFolderAnswer::kNoAnswer ? kIdsFolderNotAnswering : kIdsLibraryFolderMissing;
+        PostUserMessage(CStr(FormatFromResource(message) % folder.GetFolder()));
+    }
     SetFolder(folder.GetFolder());
+}
+
+void CFileSelectorInfo::AskFolders(const CIniFile& ini, NPlatform::CFolderProbe& probe) const {
+    if (m_key == CStr(kLibraryKey)) {
+        AskOf(LibraryFolder(m_location), probe);
+        return;
+    }
+    CFileSpec folder(m_location);
+    folder.SetFolder(SettingFolder(ini));
+    AskOf(folder, probe);
+    folder.SetFolder(CStr(ProgramFolderText(), m_defaultSubfolder));
+    AskOf(folder, probe);
 }
 
 void CFileSelectorInfo::Save(CIniFile& ini) const {

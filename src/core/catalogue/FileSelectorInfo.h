@@ -7,6 +7,9 @@
 #include "core/text/Str.h"
 
 class CIniFile;
+namespace NPlatform {
+class CFolderProbe;
+}
 
 class CFileSelectorInfo {
 public:
@@ -16,12 +19,17 @@ public:
     virtual ~CFileSelectorInfo() = default;
 
     // "Status", "SortColumn", "SortAscending" and "Directory" from the key's section; a remembered
-    // folder that is gone is replaced as EnsureFolder does, after the record's message. The setting
-    // itself stays as the lab made it: Save writes it back unless the user chose another folder, so
-    // that a share not mounted at one start is used again once it is there.
-    void Load(const CIniFile& ini);
+    // folder that is gone, or that does not answer in the probe's time (a share that cannot be
+    // reached), is replaced as EnsureFolder does, after the record's message (1567 for one that
+    // does not answer). The setting itself stays as the lab made it: Save writes it back unless
+    // the user chose another folder, so that a share not mounted or not reached at one start is
+    // used again once it is there.
+    void Load(const CIniFile& ini, NPlatform::CFolderProbe& probe);
     // As Load; the library group always lives in the program folder's "Libraries".
-    void LoadLibraryRecord(const CIniFile& ini);
+    void LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe);
+    // Asks the probe about the folders Load may take (the setting's and the default's), so that the
+    // records' folders are asked side by side before one of them is waited for.
+    void AskFolders(const CIniFile& ini, NPlatform::CFolderProbe& probe) const;
     void Save(CIniFile& ini) const;
     // Nothing for the general record and for a record that points at a shell library file.
     void SetFolder(const CStr& folder);
@@ -43,6 +51,8 @@ public:
 
 private:
     int ReadInt(const CIniFile& ini, const WCHAR* key) const;
+    // The folder the settings name for the record, else the default subfolder of the program folder.
+    CStr SettingFolder(const CIniFile& ini) const;
     void ReadCommon(const CIniFile& ini);
 
     CStr m_key;

@@ -4,7 +4,9 @@
 #include "core/catalogue/Hub.h"
 #include "core/runtime/DeferredCallQueue.h"
 #include "core/storage/CoordSubset.h"
+#include "platform/runtime/FolderProbe.h"
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -61,6 +63,10 @@ constexpr SGroupRange kGroups[] = {
 };
 
 constexpr int kDefaultObjectMode = HUB_EXCLUSIVE;
+
+// How long the folders the records name may take to answer at a start, all together: a folder on a
+// share that does not answer must not keep the program's window from coming.
+constexpr std::chrono::milliseconds kSettingFolderAnswerBound{2000};
 
 // A destination the report system does not know falls back to the screen.
 WORD ValidDestination(WORD value) {
@@ -122,10 +128,17 @@ void CFileSubsystem::ReadOptions() {
     m_listDest = static_cast<WORD>(ReadInt(u"ListDest", 0));
     m_printDest = static_cast<WORD>(ReadInt(u"PrintDest", 0));
     m_exportDest = static_cast<WORD>(ReadInt(u"ExportDest", 2));
+    // The folders the records name are asked about side by side, so that folders on a share that
+    // does not answer hold the start for one bound, not one each.
+    NPlatform::CFolderProbe probe(kSettingFolderAnswerBound);
     for (int kind : kPlainKinds)
-        FindSelectorInfo(kind).Load(m_ini);
+        FindSelectorInfo(kind).AskFolders(m_ini, probe);
     for (int kind : kLibraryKinds)
-        FindSelectorInfo(kind).LoadLibraryRecord(m_ini);
+        FindSelectorInfo(kind).AskFolders(m_ini, probe);
+    for (int kind : kPlainKinds)
+        FindSelectorInfo(kind).Load(m_ini, probe);
+    for (int kind : kLibraryKinds)
+        FindSelectorInfo(kind).LoadLibraryRecord(m_ini, probe);
     m_reportDest = ValidDestination(m_reportDest);
     m_listDest = ValidDestination(m_listDest);
     m_printDest = ValidDestination(m_printDest);

@@ -40,6 +40,10 @@ constexpr qreal kPictureMargin = 100;
 // part of it, and the toolkit would take minutes on the main thread to lay out a page of hundreds
 // of megabytes, or end the program on one of gigabytes.
 constexpr std::uint64_t kMaxPageFileBytes = 16ull << 20;
+// A page larger than this is not shown: the toolkit reads and lays out a page whole, on the main
+// thread and in one go, at a quarter to three quarters of a second a megabyte of a manual's HTML
+// in an optimised build, and F1 must answer within a second.
+constexpr std::uint64_t kMaxShownPageBytes = 1ull << 20;
 
 QWidget* OuterOf(CWnd* wnd) {
     CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
@@ -77,11 +81,12 @@ QImage MissingPicture() {
     return sign;
 }
 
-enum class EPageRead { kRead, kUnreadable, kNotPlainFile, kTooLarge };
+enum class EPageRead { kRead, kUnreadable, kNotPlainFile, kTooLarge, kTooLargeToShow };
 
 // The bytes of a page's file, read as the pictures are: through the plain-file open (a pipe would
-// hold the window until someone wrote to it) and only up to the pages' size limit.
-EPageRead ReadPageFile(const std::string& path, QByteArray& bytes) {
+// hold the window until someone wrote to it) and only up to the pages' size limit; a file larger
+// than shownLimit (and within that limit) is not read either.
+EPageRead ReadPageFile(const std::string& path, QByteArray& bytes, std::uint64_t shownLimit) {
     int error = 0;
     const std::unique_ptr<std::iostream> in = OpenRegularFile(path, false, error);
     if (!in)
@@ -92,6 +97,8 @@ EPageRead ReadPageFile(const std::string& path, QByteArray& bytes) {
         return EPageRead::kUnreadable;
     if (static_cast<std::uint64_t>(size) > kMaxPageFileBytes)
         return EPageRead::kTooLarge;
+    if (static_cast<std::uint64_t>(size) > shownLimit)
+        return EPageRead::kTooLargeToShow;
     in->seekg(0, std::ios::beg);
     bytes.resize(static_cast<qsizetype>(size));
     in->read(bytes.data(), size);
@@ -104,6 +111,9 @@ EPageRead ReadPageFile(const std::string& path, QByteArray& bytes) {
 QString RefusalReason(EPageRead read) {
     if (read == EPageRead::kNotPlainFile)
         return QStringLiteral("it is a pipe, a socket or a device, not a plain file");
+    if (read == EPageRead::kTooLargeToShow)
+        return QStringLiteral("it is larger than the %1 MB the help window shows")
+            .arg(kMaxShownPageBytes >> 20);
     return QStringLiteral("it is larger than %1 MB").arg(kMaxPageFileBytes >> 20);
 }
 
@@ -160,11 +170,12 @@ protected:
         if (!url.isLocalFile())
             return QTextBrowser::loadResource(type, name);
         const QString path = url.toLocalFile();
+        const bool page = type != QTextDocument::StyleSheetResource;
         QByteArray bytes;
-        const EPageRead read = ReadPageFile(path.toStdString(), bytes);
+        const EPageRead read =
+            ReadPageFile(path.toStdString(), bytes, page ? kMaxShownPageBytes : kMaxPageFileBytes);
         if (read == EPageRead::kRead || read == EPageRead::kUnreadable)
             return bytes;
-        const bool page = type != QTextDocument::StyleSheetResource;
         const QString note =
             QStringLiteral("The help %1 %2 is %3: %4.")
                 .arg(page ? QStringLiteral("page") : QStringLiteral("style sheet"), path,

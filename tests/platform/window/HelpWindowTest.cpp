@@ -2,8 +2,8 @@
 // read leaving the window as it was, a page shown again after the user closed the window, an
 // owner window that goes before the help window does, contents links that land on their
 // headings below a wide picture, the ways to close the window without a window manager, help
-// read beside the modal dialog it was asked for from, and pages and style sheets too large to read
-// or that are pipes, which show why in the page's place and are not read.
+// read beside the modal dialog it was asked for from, and pages and style sheets too large to read,
+// pages too large to show at once, and pipes, which show why in the page's place and are not read.
 #include "platform/window/HelpWindow.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/Dialog.h"
@@ -343,6 +343,54 @@ TEST_F(HelpWindowTest, APageOrStyleSheetTooLargeToReadIsNotRead) {
     EXPECT_EQ(std::filesystem::file_size(Page("large.html")), kLargeBytes)
         << "the files are left as they are";
     EXPECT_EQ(std::filesystem::file_size(Page("large.css")), kLargeBytes);
+}
+
+// A manual's page of about the size asked for (headings and paragraphs of real text, which the
+// window would lay out whole), whose last paragraph names the page's end.
+void WriteManualPage(const std::string& path, std::uintmax_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string head = "<html><head><title>Manual</title></head><body><p>First paragraph.</p>\n";
+    const std::string tail = "<p>End of the manual.</p></body></html>\n";
+    out << head;
+    std::uintmax_t written = head.size() + tail.size();
+    for (int number = 1;; ++number) {
+        const std::string section = "<h2>Step " + std::to_string(number) +
+                                    "</h2><p>The pressure is held until the intruded volume settles; "
+                                    "the volume, pressure and time are then recorded.</p>\n";
+        if (written + section.size() > bytes)
+            break;
+        out << section;
+        written += section.size();
+    }
+    out << std::string(bytes - written, ' ') << tail;
+}
+
+// F1 must answer within a second: a page larger than the window lays out in that time (1 MB) is
+// not shown, and a line says why in its place, while a page just within it is shown whole.
+TEST_F(HelpWindowTest, APageTooLargeToShowAtOnceIsSaidToBeSoAndOneWithinTheLimitShows) {
+    constexpr std::uintmax_t kShownLimit = 1ull << 20;
+    WriteManualPage(Page("over.html"), kShownLimit + 1);
+    WriteManualPage(Page("within.html"), kShownLimit);
+    ASSERT_EQ(std::filesystem::file_size(Page("over.html")), kShownLimit + 1);
+    ASSERT_EQ(std::filesystem::file_size(Page("within.html")), kShownLimit);
+    NPlatform::CHelpWindow help(&owner);
+
+    const std::uint64_t before = BytesRead();
+    ASSERT_TRUE(help.ShowPage(Page("over.html")));
+    EXPECT_LT(BytesRead() - before, kShownLimit / 10) << "the page's file is not read";
+    EXPECT_TRUE(help.IsShown());
+    EXPECT_EQ(help.GetText(), u"The help page " + ToU16(Page("over.html")) +
+                                  u" is not shown: it is larger than the 1 MB the help window shows.");
+
+    ASSERT_TRUE(help.ShowPage(Page("within.html")));
+    const std::u16string text = help.GetText();
+    EXPECT_TRUE(text.starts_with(u"First paragraph."));
+    // The page's last paragraph, and nothing after it but the blank the page ends with.
+    const std::u16string last = u"End of the manual.";
+    const std::size_t at = text.rfind(last);
+    ASSERT_NE(at, std::u16string::npos) << "the page is shown whole";
+    EXPECT_EQ(text.find_first_not_of(u" \n", at + last.size()), std::u16string::npos);
+    EXPECT_EQ(help.GetTitle(), u"Manual");
 }
 
 // A link to a page that is a named pipe: the window says that the page is not a plain file, and

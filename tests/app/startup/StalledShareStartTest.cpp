@@ -1,0 +1,182 @@
+// The program started with its data folders named on a share that does not answer (the file
+// system holds every question about them, as a network share that has gone away does): the main
+// window comes all the same, within the few seconds a user waits for it, while the share still has
+// not answered; the user is told which folders do not answer, in a box and in the application log,
+// and the program goes on with its own folders, which answer. The lab's setting stays for the next
+// start.
+#include "tests/runs/endtoend/RunningProgram.h"
+
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "platform/runtime/FolderProbe.h"
+#include "platform/runtime/Profile.h"
+#include "platform/runtime/TextCodec.h"
+#include "support/HangLimit.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using NEndToEnd::CRunningProgram;
+using SClock = std::chrono::steady_clock;
+
+// How long the window may take to come, by the user's measure; the share answers only well after.
+constexpr auto kWindowLimit = std::chrono::seconds(5);
+constexpr auto kShareSilence = std::chrono::seconds(15);
+
+// The records whose folders the settings put on the share, with their subfolder there.
+struct SShareRecord {
+    int kind;
+    const char* key;
+    const char* subfolder;
+};
+constexpr SShareRecord kShareRecords[] = {
+    {1, "SampleDirectoryInfo", "data"},
+    {2, "MethodDirectoryInfo", "param"},
+    {11, "ReferenceDirectoryInfo", "referenc"},
+    {3, "ScriptDirectoryInfo", "service"},
+};
+
+// A folder of the settings elsewhere, which answers.
+constexpr int kExportKind = 14;
+constexpr const char* kExportKey = "ExportDirectoryInfo";
+
+// The share: every question the file system is asked about a path under it waits until the share
+// answers again (after kShareSilence, or when the test opens it). Shared with the threads it holds,
+// which may outlive a failed test.
+struct SShare {
+    std::string root;
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int held = 0;
+
+    void Hold(const std::string& path) {
+        if (!path.starts_with(root))
+            return;
+        std::unique_lock lock(mutex);
+        ++held;
+        opened.wait_for(lock, kShareSilence, [this] { return open; });
+        // The share is back.
+        open = true;
+    }
+    void Open() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    bool IsOpen() {
+        const std::lock_guard lock(mutex);
+        return open;
+    }
+    int Held() {
+        const std::lock_guard lock(mutex);
+        return held;
+    }
+};
+
+class StalledShareStartTest : public CRunningProgram {
+protected:
+    StalledShareStartTest() {
+        share->root = home.Path() + "/share";
+        for (const SShareRecord& record : kShareRecords) {
+            fs::create_directories(share->root + "/" + record.subfolder);
+            privateLines += std::string("[") + record.key + "]\nDirectory=" + SharedFolder(record) + "\n";
+        }
+        fs::create_directories(ExportFolder());
+        privateLines += std::string("[") + kExportKey + "]\nDirectory=" + ExportFolder() + "\n";
+        m_previousHook = NPlatform::InstallFolderProbeHook(
+            [held = share](const std::string& folder) { held->Hold(folder); });
+    }
+    ~StalledShareStartTest() override {
+        share->Open();
+        Stop();
+        NHangLimit::CDeadline deadline;
+        while (NPlatform::RunningFolderProbes() > 0 && !deadline.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(NPlatform::RunningFolderProbes(), 0) << "a question about a folder never ended";
+        NPlatform::InstallFolderProbeHook(std::move(m_previousHook));
+    }
+
+    std::string SharedFolder(const SShareRecord& record) const {
+        return share->root + "/" + record.subfolder + "/";
+    }
+
+    std::string ExportFolder() const { return home.Path() + "/exports/"; }
+
+    std::string LogText() const {
+        std::ifstream log(LogPath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    }
+
+    // The boxes shown whose text names the folder.
+    int BoxesNaming(const std::string& folder) const {
+        const std::u16string name(folder.begin(), folder.end());
+        int count = 0;
+        for (const auto& box : runner.MessageBoxes())
+            count += box.text.find(name) != std::u16string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<SShare> share = std::make_shared<SShare>();
+
+private:
+    NPlatform::FolderProbeHook m_previousHook;
+};
+
+TEST_F(StalledShareStartTest, TheWindowComesTheFoldersThatDoNotAnswerAreNamedAndWhatAnswersIsUsed) {
+    const SClock::time_point start = SClock::now();
+    ASSERT_TRUE(Start("T430", "", false));
+    const SClock::duration took = SClock::now() - start;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_FALSE(share->IsOpen()) << "the window waited for the share";
+    EXPECT_GT(share->Held(), 0) << "the share's folders were asked about";
+    EXPECT_LT(took, kWindowLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                  << " ms to the window";
+    Settle();
+
+    const CFileSubsystem* files = GetFileSubsystem();
+    ASSERT_NE(files, nullptr);
+    const std::string log = LogText();
+    for (const SShareRecord& record : kShareRecords) {
+        SCOPED_TRACE(record.key);
+        const std::string folder = SharedFolder(record);
+        // What answers is used meanwhile: the program's own folder of the kind.
+        EXPECT_EQ(files->FindSelectorInfo(record.kind).GetLocation().GetLocalFolder(),
+                  home.Path() + "/" + record.subfolder + "/");
+        EXPECT_EQ(BoxesNaming(folder), 1) << "the user is told once";
+        const std::size_t line = log.find(folder);
+        ASSERT_NE(line, std::string::npos) << log;
+        const std::size_t lineStart = log.rfind('\n', line) + 1;
+        EXPECT_NE(log.substr(lineStart, log.find('\n', line) - lineStart).find("does not answer"),
+                  std::string::npos)
+            << log;
+    }
+    // A folder that answers is used as it is set, without a word.
+    EXPECT_EQ(files->FindSelectorInfo(kExportKind).GetLocation().GetLocalFolder(), ExportFolder());
+    EXPECT_EQ(BoxesNaming(ExportFolder()), 0);
+    EXPECT_EQ(log.find(ExportFolder()), std::string::npos) << log;
+
+    // The lab's setting is what the next start tries again.
+    Stop();
+    for (const SShareRecord& record : kShareRecords) {
+        std::u16string directory;
+        NPlatform::GetPrivateProfileString(NPlatform::Utf8ToUtf16(record.key), u"Directory", u"", directory,
+                                           10000, IniPath());
+        EXPECT_EQ(NPlatform::Utf16ToUtf8(directory), SharedFolder(record)) << record.key;
+    }
+}
+
+} // namespace
