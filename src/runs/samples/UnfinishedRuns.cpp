@@ -27,6 +27,8 @@ constexpr const char* kNoteExtension = ".run";
 constexpr const char* kCopySuffix = ".before-run";
 constexpr const char* kTempSuffix = ".part";
 constexpr const char* kFirstLine = "hgporo unfinished run 1";
+// A note holds paths and nothing secret; it is readable as the files of the program folder are.
+constexpr unsigned kNoteMode = 0644;
 
 CUnfinishedRuns::TStepHook& StepHook() {
     static CUnfinishedRuns::TStepHook hook;
@@ -253,11 +255,17 @@ bool CUnfinishedRuns::WriteNote(const SNote& note) const {
          << "\ncopyinode=" << copy.inode << "\ncopysize=" << copy.size << "\ncopyhash=" << note.copy.hash
          << "\neventlog=" << note.eventLog << "\nport=" << note.port << "\n";
     const std::string notePath = NoteBase(note.path) + kNoteExtension;
-    return Step("note", notePath) && NPlatform::WriteFileAtomic(notePath, text.str());
+    // Made new, as the copy is: a link someone put at the note's name is replaced, never written
+    // through, and the file it points to keeps its bytes and its mode.
+    return Step("note", notePath) && NPlatform::ReplaceWithNewFile(notePath, text.str(), kNoteMode);
 }
 
 bool CUnfinishedRuns::ReadNote(const std::string& notePath, SNote& note) const {
-    std::ifstream in(notePath, std::ios::binary);
+    // Only a note this program made is read: a link at its name is not followed.
+    std::string bytes;
+    if (!NPlatform::ReadPlainFile(notePath, bytes))
+        return false;
+    std::istringstream in(bytes);
     std::string line;
     if (!std::getline(in, line) || line != kFirstLine)
         return false;
