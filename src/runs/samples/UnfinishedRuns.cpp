@@ -114,6 +114,15 @@ bool IsOwnCopy(const CUnfinishedRuns::SCopy& copy) {
            ReadBytes(copy.path, bytes) && Hash(bytes) == copy.hash;
 }
 
+// The file at path holds what its copy held when the run's start made it. A copy kept in the program
+// folder is written back over the file's content, so the file keeps its own identity and only its
+// content tells that it was put back.
+bool HoldsCopy(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
+    std::string bytes;
+    return copy.IsMade() && ReadBytes(path, bytes) && bytes.size() == copy.file.size &&
+           Hash(bytes) == copy.hash;
+}
+
 // The copy kept in the program folder written back over the file's content; a file that holds it
 // already is left as it is.
 int WriteBack(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
@@ -238,7 +247,8 @@ void CUnfinishedRuns::End(const std::string& path) const {
 }
 
 void CUnfinishedRuns::Forget(const SNote& note) const {
-    // The note last: it names what is left to remove.
+    // The note last: it names what is left to remove. A kill between the copy's removal and the
+    // note's leaves a note whose file holds the copy already, which the next start finds settled.
     RemoveStep(note.temp);
     RemoveStep(note.copy.path);
     RemoveStep(NoteBase(note.path) + kNoteExtension);
@@ -381,6 +391,10 @@ int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIden
     const NPlatform::SFileIdentity now = NPlatform::FileIdentityOf(path);
     if (now.IsOtherFile(identity))
         return kOtherFile;
+    // Written back already, the copy perhaps gone since (a kill between the copy's removal and the
+    // note's): the file holds the copy wherever it was kept.
+    if (!copy.beside && HoldsCopy(path, copy))
+        return 0;
     if (!IsOwnCopy(copy)) {
         // A folder out of reach (a share not mounted yet) hides the file and its copy alike: the
         // put-back may work later.
