@@ -164,6 +164,10 @@ struct SKeptKillCase {
     EScenario scenario;
 };
 
+void PrintTo(const SKeptKillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnfinishedRunsKeptCopyKillTest : public UnfinishedRunsKeptCopyRig,
                                        public ::testing::WithParamInterface<SKeptKillCase> {};
 

@@ -174,6 +174,10 @@ struct SNoteLinkCase {
     EEnding ending;
 };
 
+void PrintTo(const SNoteLinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnfinishedRunsNoteLinkTest : public UnfinishedRunsNoteLinkRig,
                                    public ::testing::WithParamInterface<SNoteLinkCase> {};
 
