@@ -208,6 +208,30 @@ bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes) {
     return WriteFileAtomic(requestedPath, bytes, nullptr);
 }
 
+namespace {
+
+// The bytes in a new temporary file of the folder (locked until renamed, so that no start-up
+// clean-up takes it meanwhile; removed on failure), with the mode and synced, renamed over target.
+bool WriteThroughTemporary(const std::string& folder, const std::string& target, std::string_view bytes,
+                           mode_t mode, EAtomicWriteFailure& why) {
+    why = EAtomicWriteFailure::kNoTemporary;
+    CLockedTempFile temp;
+    if (!temp.Create(folder))
+        return false;
+    why = EAtomicWriteFailure::kWrite;
+    const int fd = temp.Fd();
+    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.CloseForWriting())
+        return false;
+    why = EAtomicWriteFailure::kRename;
+    if (::rename(temp.Path().c_str(), target.c_str()) != 0)
+        return false;
+    temp.Release();
+    why = EAtomicWriteFailure::kNone;
+    return true;
+}
+
+} // namespace
+
 bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, EAtomicWriteFailure* failure) {
     EAtomicWriteFailure ignored = EAtomicWriteFailure::kNone;
     EAtomicWriteFailure& why = failure ? *failure : ignored;
@@ -215,23 +239,38 @@ bool WriteFileAtomic(const std::string& requestedPath, std::string_view bytes, E
     if (requestedPath.empty())
         return false;
     const std::string path = ResolveLink(requestedPath);
-    // Locked until renamed, so that no start-up clean-up takes it meanwhile; removed on failure.
-    CLockedTempFile temp;
-    if (!temp.Create(FolderOf(path)))
-        return false;
-    const int fd = temp.Fd();
-
-    why = EAtomicWriteFailure::kWrite;
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || !temp.CloseForWriting())
+    return WriteThroughTemporary(FolderOf(path), path, bytes, mode, why);
+}
+
+bool ReplaceWithNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+    EAtomicWriteFailure ignored = EAtomicWriteFailure::kNone;
+    return !path.empty() &&
+           WriteThroughTemporary(FolderOf(path), path, bytes, static_cast<mode_t>(mode & 07777), ignored);
+}
+
+bool ReadPlainFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    // Not through a link, and never a pipe's open that waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    why = EAtomicWriteFailure::kRename;
-    if (::rename(temp.Path().c_str(), path.c_str()) != 0)
-        return false;
-    temp.Release();
-    why = EAtomicWriteFailure::kNone;
-    return true;
+    struct stat info {};
+    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[8192];
+    while (whole) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            whole = got == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return whole;
 }
 
 namespace {

@@ -52,6 +52,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // Which step of an atomic write failed, for messages that say what went wrong.
 enum class EAtomicWriteFailure { kNone, kNoTemporary, kWrite, kRename };
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, EAtomicWriteFailure* failure);
+// Made new: the bytes go to a new temporary file in the same folder, with the mode, synced, and it is
+// renamed over path. Whatever stands at path, a link included (to a file or to a folder), is
+// replaced, never written through, and nothing a link points to is touched. The old file keeps its
+// contents when any step fails.
+bool ReplaceWithNewFile(const std::string& path, std::string_view bytes, unsigned mode);
+// The whole content of the plain file at path; false for a link, a folder, a pipe or anything else
+// that is not a plain file, and for a read that fails.
+bool ReadPlainFile(const std::string& path, std::string& bytes);
 
 // A plain file as one look at its path finds it, the path itself and no file a link points to.
 struct SPlainFile {

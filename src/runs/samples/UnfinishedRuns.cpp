@@ -27,6 +27,8 @@ constexpr const char* kNoteExtension = ".run";
 constexpr const char* kCopySuffix = ".before-run";
 constexpr const char* kTempSuffix = ".part";
 constexpr const char* kFirstLine = "hgporo unfinished run 1";
+// A note holds paths and nothing secret; it is readable as the files of the program folder are.
+constexpr unsigned kNoteMode = 0644;
 
 CUnfinishedRuns::TStepHook& StepHook() {
     static CUnfinishedRuns::TStepHook hook;
@@ -110,6 +112,15 @@ bool IsOwnCopy(const CUnfinishedRuns::SCopy& copy) {
     std::string bytes;
     return copy.IsMade() && now.IsSameFile(copy.file) && now.size == copy.file.size &&
            ReadBytes(copy.path, bytes) && Hash(bytes) == copy.hash;
+}
+
+// The file at path holds what its copy held when the run's start made it. A copy kept in the program
+// folder is written back over the file's content, so the file keeps its own identity and only its
+// content tells that it was put back.
+bool HoldsCopy(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
+    std::string bytes;
+    return copy.IsMade() && ReadBytes(path, bytes) && bytes.size() == copy.file.size &&
+           Hash(bytes) == copy.hash;
 }
 
 // The copy kept in the program folder written back over the file's content; a file that holds it
@@ -236,7 +247,8 @@ void CUnfinishedRuns::End(const std::string& path) const {
 }
 
 void CUnfinishedRuns::Forget(const SNote& note) const {
-    // The note last: it names what is left to remove.
+    // The note last: it names what is left to remove. A kill between the copy's removal and the
+    // note's leaves a note whose file holds the copy already, which the next start finds settled.
     RemoveStep(note.temp);
     RemoveStep(note.copy.path);
     RemoveStep(NoteBase(note.path) + kNoteExtension);
@@ -253,11 +265,17 @@ bool CUnfinishedRuns::WriteNote(const SNote& note) const {
          << "\ncopyinode=" << copy.inode << "\ncopysize=" << copy.size << "\ncopyhash=" << note.copy.hash
          << "\neventlog=" << note.eventLog << "\nport=" << note.port << "\n";
     const std::string notePath = NoteBase(note.path) + kNoteExtension;
-    return Step("note", notePath) && NPlatform::WriteFileAtomic(notePath, text.str());
+    // Made new, as the copy is: a link someone put at the note's name is replaced, never written
+    // through, and the file it points to keeps its bytes and its mode.
+    return Step("note", notePath) && NPlatform::ReplaceWithNewFile(notePath, text.str(), kNoteMode);
 }
 
 bool CUnfinishedRuns::ReadNote(const std::string& notePath, SNote& note) const {
-    std::ifstream in(notePath, std::ios::binary);
+    // Only a note this program made is read: a link at its name is not followed.
+    std::string bytes;
+    if (!NPlatform::ReadPlainFile(notePath, bytes))
+        return false;
+    std::istringstream in(bytes);
     std::string line;
     if (!std::getline(in, line) || line != kFirstLine)
         return false;
@@ -373,6 +391,10 @@ int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIden
     const NPlatform::SFileIdentity now = NPlatform::FileIdentityOf(path);
     if (now.IsOtherFile(identity))
         return kOtherFile;
+    // Written back already, the copy perhaps gone since (a kill between the copy's removal and the
+    // note's): the file holds the copy wherever it was kept.
+    if (!copy.beside && HoldsCopy(path, copy))
+        return 0;
     if (!IsOwnCopy(copy)) {
         // A folder out of reach (a share not mounted yet) hides the file and its copy alike: the
         // put-back may work later.

@@ -220,17 +220,19 @@ CMMFrameInterface* CServiceTestAnalysisState::CreateView(CWizzardView* wizardVie
 }
 
 void CServiceTestAnalysisState::OnButton0() {
-    const auto test = Test();
-    if (!test)
+    if (!Test())
         return;
-    // The report of the run that ended goes before its records are cleared, when they save now.
-    if (m_reportDue) {
+    // The new run clears the records: those the disk refused are asked about first, as Another and
+    // Finish ask, and the report of the run that ended goes once they are saved.
+    if (!MayLetTestGo())
+        return;
+    // Records let go took the report with them; the next run's end asks for its own.
+    m_reportDue = false;
+    // Let go, the file holds the test as it was before the run, which the new run takes as it is.
+    if (const auto test = Test()) {
+        test->ClearForNewRun();
         SaveTest();
-        if (!SendDueReport())
-            return;
     }
-    test->ClearForNewRun();
-    SaveTest();
     PostEvent(CServiceTestWizard::kEventRepeat);
 }
 

@@ -75,11 +75,12 @@ public:
     // log and the unit's event log say that the program's end interrupted it. Nothing for a run
     // that has already ended.
     void EndInterrupted();
-    // Before the test is let go (Another, Finish, the window closed): recorded data not yet in the
-    // test file are saved again, and when that fails the operator chooses: save the test under
-    // another name (Yes), let the unsaved records go (No: the file holds again what it held before
-    // the test, and the logs say what went), or stay with the test (Cancel, false). Once they are
-    // saved, in place or elsewhere, the report the end of the run could not send yet goes.
+    // Before the test is let go or its records cleared (Another, Finish, the window closed, Repeat):
+    // recorded data not yet in the test file are saved again, and when that fails the operator
+    // chooses: save the test under another name (Yes), let the unsaved records go (No: the file holds
+    // again what it held before the test, and the logs say what went), or stay with the test
+    // (Cancel, false). Once they are saved, in place or elsewhere, the report the end of the run
+    // could not send yet goes.
     bool MayLetTestGo();
     // The question of MayLetTestGo, after one more save, without letting anything go: the
     // program's close lets the records go only once it is certain.
