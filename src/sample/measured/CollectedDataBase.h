@@ -61,6 +61,9 @@ protected:
     bool IsOwnSubsetKey(const CHubKey& key) const;
 
 private:
+    // The refusal asked anew: the holder that wrote the file may have let it go since.
+    void CheckWriteAccessAgain();
+
     BYTE m_positionCode = ' ';
     WORD m_headerWord1 = 0;
     WORD m_headerWord2 = 0;
