@@ -191,6 +191,15 @@ TEST_P(RunWindowLetGoTest, TheFileStaysTheCopyUntilTheWindowsOwnSave) {
     ClickWizardButton(kNextButton);
     ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
     ASSERT_TRUE(FileBytes(Path()) == copy) << "No put the copy back";
+    // Every holder of the file sees it as put back: the window's document, and the folder's
+    // catalogue that the file lists show.
+    auto* shown = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(RawPoints(*shown), before.second) << "the window shows no point of the run";
+    EXPECT_EQ(shown->GetStatus(), before.first);
+    EXPECT_EQ(std::string(GetFileCatalogue()->GetFileAttribute(own, SAMPLE_ATTR_STATUS).GetNarrow()),
+              std::to_string(before.first))
+        << "the catalogue's status of the file";
     FreeDisk();
     ASSERT_TRUE(IsWindow(handle));
 
