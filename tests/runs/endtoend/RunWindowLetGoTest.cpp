@@ -309,10 +309,15 @@ TEST_P(RunWindowSaveAfterRunTest, TheWindowSavesOnceTheRunLetGo) {
         ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
     }
     const WORD runStatus = c.kind == kLowPressureKind ? SAMPLE_LOW_PRESSURE_DATA : SAMPLE_HIGH_PRESSURE_DATA;
-    WORD status = 0;
-    const TPoints measured = PointsInFile(own, &status);
-    ASSERT_EQ(status, runStatus);
     const std::string afterRun = FileBytes(Path());
+    // Every point the file holds after the run, read from a copy of it (a reader of the file itself
+    // would be handed the window's own copy while the window edits it).
+    const std::string copyPath = std::filesystem::path(Path()).parent_path().string() + "/AFTERRUN.SMP";
+    std::filesystem::copy_file(Path(), copyPath);
+    WORD status = 0;
+    const TPoints measured = PointsInFile(CFileSpec(Text(copyPath)), &status);
+    ASSERT_EQ(status, runStatus);
+    ASSERT_GT(measured.size(), 2u);
 
     const std::size_t shownBefore = messages->shown.size();
     ASSERT_NO_FATAL_FAILURE(EditAndSave(*window));
@@ -327,14 +332,14 @@ TEST_P(RunWindowSaveAfterRunTest, TheWindowSavesOnceTheRunLetGo) {
         EXPECT_TRUE(FileBytes(Path()) == afterRun) << "the file as the run left it";
         EXPECT_TRUE(window->IsModified()) << "the edit stays in the window";
     }
-    EXPECT_EQ(PointsInFile(own, &status), measured) << "every point of the run";
-    EXPECT_EQ(status, runStatus);
 
     // Closed (No to saving what is left), the window leaves the file as it is.
     const std::string now = FileBytes(Path());
     CloseWindow(*window);
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_TRUE(FileBytes(Path()) == now);
+    EXPECT_EQ(PointsInFile(own, &status), measured) << "every point of the run";
+    EXPECT_EQ(status, runStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunWindowSaveAfterRunTest,
