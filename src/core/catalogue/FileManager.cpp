@@ -1,5 +1,6 @@
 #include "core/catalogue/FileManager.h"
 
+#include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/SubsetFile.h"
 
@@ -380,6 +381,18 @@ int CFileManager::CollectLibrary(const CFileSpec& spec, std::vector<CatalogRecor
 void CFileManager::RefreshFileData(const CFileSpec& spec, EStore store) {
     if (CFolderAttrCache* cache = GetCache(spec))
         cache->RefreshFile(spec, store);
+}
+
+void CFileManager::FollowPutBack(const CFileSpec& spec) {
+    if (FileData* open = m_files.FindBySpec(spec)) {
+        // The cache reads a file through its open handle: that one has to hold the disk's content
+        // first.
+        open->file->ReadAgainFromDisk();
+        const CHubKey key = open->key;
+        CBaseRequest notice(kFileReadAgainNotice, 0, 0);
+        NotifyHolders(key, notice);
+    }
+    RefreshFileData(spec);
 }
 
 void CFileManager::StoreFileData(const CFileSpec& spec) {

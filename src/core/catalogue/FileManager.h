@@ -30,6 +30,11 @@ enum EFileManagerError : int {
     FM_ERR_IN_USE = 1008, // another holder edits the file exclusively
 };
 
+// The catalogue's notice to every holder of a file over which a copy was put (FollowPutBack): the
+// open file holds what the disk holds now, and what a holder read of the file before is not the
+// file's any more.
+inline constexpr DWORD kFileReadAgainNotice = 40;
+
 // Open kinds (how the subset file is opened).
 enum EOpenKind : int {
     OPEN_KIND_READ = 1, // read-only, but the file must be writable
@@ -104,6 +109,10 @@ public:
     // The one file read again when it changed since its folder's cache last saw it; the folder is
     // not walked.
     void RefreshFileData(const CFileSpec& spec, EStore store = EStore::Now);
+    // A copy was put over the file (a run's data let go): the open file, while a holder has it,
+    // drops what it kept of the file that was there and reads the file again, every holder is
+    // told (kFileReadAgainNotice), and the folder's cache reads the file as it now is.
+    void FollowPutBack(const CFileSpec& spec);
     // Writes to the database of the spec's folder what RefreshFileData read there with
     // EStore::Later.
     void StoreFileData(const CFileSpec& spec);

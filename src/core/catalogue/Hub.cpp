@@ -87,6 +87,13 @@ bool Hub::Notify(CBaseMMI* client, const CHubKey& key, CBaseRequest& event) {
     return true;
 }
 
+void Hub::NotifyHolders(const CHubKey& key, CBaseRequest& event) {
+    for (CBaseMMI* holder : OtherActiveHolders(nullptr, key)) {
+        if (IsActiveHolder(holder, key))
+            holder->OnNotify(key, event);
+    }
+}
+
 int Hub::Query(CBaseMMI* client, const CHubKey& key, CBaseRequest& request) {
     return FindEntry(client, key) ? QueryAll(client, key, request) : HUB_REFUSE;
 }

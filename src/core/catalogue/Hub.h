@@ -59,6 +59,8 @@ public:
 
     // Tells every other active holder of the key; false when the caller holds no entry for it.
     virtual bool Notify(CBaseMMI* client, const CHubKey& key, CBaseRequest& event);
+    // Tells every active holder of the key what the hub itself learnt of it (no holder sent it).
+    void NotifyHolders(const CHubKey& key, CBaseRequest& event);
     // QueryAll for a holder of the key, else a refusal.
     virtual int Query(CBaseMMI* client, const CHubKey& key, CBaseRequest& request);
     // Asks every other active holder of the key in registration order: a refusal ends the walk with

@@ -1188,3 +1188,50 @@ bool CSubsetFile::WriteSegmentBytes(std::uint64_t offset, const void* data, DWOR
     // shorten the segment's own tail.
     return WriteAt(offset, bytes);
 }
+
+// ---------------------------------------------------------------------------------------------
+// A copy put over the file by another holder
+
+bool CSubsetFile::ReadAgainFromDisk() {
+    while (!m_segments.empty())
+        m_segments.back()->Close(CSeqFileSegment::REASON_NORMAL);
+    // Nothing kept of the file that was here may reach the one that is: the open save's writes end
+    // as a rollback's would, but nothing is put back and nothing is cut.
+    m_rolledBackEpochs.insert(m_epoch++);
+    m_undo.clear();
+    m_failedTypes.clear();
+    m_failedWriteError = 0;
+    m_released.clear();
+    m_releasedEnd = 0;
+    m_pendingFreeMarks.clear();
+    m_unsureEnd = 0;
+    m_dirty = false;
+    // Attributes the file goes by without holding them stay known, as at the first opening.
+    std::map<WORD, CStr> known;
+    for (WORD id : m_knownNotHeld)
+        known[id] = m_committedAttributes.GetAttributeText(id);
+    const bool readOnly = m_readOnly && !m_damaged;
+    CloseFile();
+    m_valid = false;
+    m_damaged = false;
+    m_directory.reset();
+    m_attributes.reset();
+    m_committedAttributes = CFAttrGroup();
+    m_knownNotHeld.clear();
+    m_unreadable.clear();
+    m_readErrors.clear();
+    m_committedEnd = 0;
+    m_committedSize = 0;
+    if (m_spec.FileExists())
+        OpenExisting(readOnly ? 3 : 2);
+    if (!m_valid) {
+        CloseFile();
+        m_readOnly = true;
+        return false;
+    }
+    for (const auto& [id, text] : known) {
+        if (GetAttribute(id).IsEmpty())
+            SetKnownAttribute(id, text);
+    }
+    return true;
+}

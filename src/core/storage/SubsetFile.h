@@ -220,6 +220,12 @@ public:
     // Where the subsets and the directory end.
     std::uint64_t GetUsedEnd() const;
 
+    // Another holder put a copy over the file (renamed over it, or written over its bytes): what
+    // this handle kept of the file it had goes (the undo bytes, the directory, the attributes, the
+    // writes of the open save and its open segments), and the file is opened again at its path and
+    // read as it now is. False when it no longer opens: then nothing is written through the handle.
+    bool ReadAgainFromDisk();
+
 private:
     friend class CSeqFileSegment;
 

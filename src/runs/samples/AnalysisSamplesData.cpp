@@ -680,11 +680,20 @@ int CAnalysisSamplesData::PutBackFile(UINT i, const CFileSpec& own) {
         PostUserNotice(CStr(FormatFromResource(NRunStrings::kRunDataNotPutBack) % own.GetDisplayPath() %
                             FileErrorText(error)),
                        kNoticeFlag);
-    if (error == 0) {
-        if (CFileManager* catalogue = GetFileCatalogue())
-            catalogue->RefreshFileData(own);
-    }
+    if (error == 0)
+        FollowPutBack(own);
     return error;
+}
+
+void CAnalysisSamplesData::FollowPutBack(const CFileSpec& own) {
+    // A window opened during the run still holds the file: it reads the file as put back, so that
+    // nothing it kept of the run's file is written back, and shows it.
+    if (CFileManager* catalogue = GetFileCatalogue())
+        catalogue->FollowPutBack(own);
+    if (CContainer* editor = FindEditor(own)) {
+        editor->RefreshAll();
+        editor->SetModified(false);
+    }
 }
 
 void CAnalysisSamplesData::PutBackStatus(UINT i) {

@@ -199,6 +199,8 @@ private:
     // run; told when it cannot now (the next start tries again). The document no longer writes
     // the file. 0, or why not (CUnfinishedRuns::PutBack).
     int PutBackFile(UINT i, const CFileSpec& own);
+    // Whoever still holds the file put back (a window opened during the run) holds it as put back.
+    static void FollowPutBack(const CFileSpec& own);
     // The run's data saved in the slot's own file after all; false, told, when that failed.
     bool SaveInPlace(UINT i);
     // Whether the spec names the file the slot's run took.

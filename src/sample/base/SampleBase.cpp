@@ -275,6 +275,17 @@ int CSampleBase::OnQuery(const CHubKey& key, CBaseRequest& request) {
     }
 }
 
+void CSampleBase::OnNotify(const CHubKey& key, CBaseRequest& event) {
+    CCoordSubset::OnNotify(key, event);
+    if (event.GetKind() != kFileReadAgainNotice || !(key == GetFileKey()) || !IsRoot() || !IsBound())
+        return;
+    // What this copy read while a run wrote the file is no longer the file's: saved, it would write
+    // the run's data back over the file as it was before the run. Nor is there a status of its own
+    // to put back.
+    m_savedStatus = 0;
+    ReadSubset(GetSubsetFile());
+}
+
 void CSampleBase::ReportFileError() {
     if (m_openState == OPEN_OK || m_openState == 4 || m_refusal == REFUSED_NONE) {
         CCoordSubset::ReportFileError();

@@ -86,6 +86,8 @@ public:
     ~CSampleBase() override;
 
     int OnQuery(const CHubKey& key, CBaseRequest& request) override;
+    // A copy put over the file (a run's data let go) is read again whole.
+    void OnNotify(const CHubKey& key, CBaseRequest& event) override;
     void ReportFileError() override;
     bool WriteToFile(const CFileSpec& spec) override;
     bool FlushIfExclusive() override;

@@ -136,6 +136,14 @@ void CollectedDataBase::CheckWriteAccess() {
         m_writeRefused = 1;
 }
 
+void CollectedDataBase::CheckWriteAccessAgain(CSubsetFile* file) {
+    m_writeRefused = 0;
+    CheckWriteAccess();
+    // Refused until now, this copy may be older than what the other holder left in the file.
+    if (!IsWriteRefused())
+        ReloadFromFile(file);
+}
+
 int CollectedDataBase::OnQuery(const CHubKey& key, CBaseRequest& request) {
     const int answer = CCoordSubset::OnQuery(key, request);
     if (answer != HUB_NO_OBJECTION)
@@ -153,6 +161,9 @@ bool CollectedDataBase::WriteSubset(CSubsetFile* file) {
     if (key.IsEmpty())
         return false;
     const bool ownKey = key == GetSubsetKey();
+    // A refusal noted while another holder wrote the file (a run) lasts only while one does.
+    if (ownKey && IsWriteRefused())
+        CheckWriteAccessAgain(file);
     // What a run measured is written whatever an editor holds: the editor's copy reads the file
     // again when it is told, while points refused here would be gone for good.
     const bool runWrite = ownKey && GetFileStatus() == kRunWriteStatus;

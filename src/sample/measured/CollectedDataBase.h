@@ -61,6 +61,10 @@ protected:
     bool IsOwnSubsetKey(const CHubKey& key) const;
 
 private:
+    // The refusal asked anew, as the holder that wrote the file may have let it go since; lifted,
+    // the copy first reads what that holder left in the file.
+    void CheckWriteAccessAgain(CSubsetFile* file);
+
     BYTE m_positionCode = ' ';
     WORD m_headerWord1 = 0;
     WORD m_headerWord2 = 0;

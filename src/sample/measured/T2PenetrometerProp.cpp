@@ -220,6 +220,14 @@ void CT2PenetrometerProp::OnNotify(const CHubKey& key, CBaseRequest& event) {
 bool CT2PenetrometerProp::WriteSubset(CSubsetFile* file) {
     if (file == nullptr)
         return false;
+    // Protected while another holder wrote the file (a run): asked anew, as that one may have let
+    // the file go since. Lifted, the copy first reads what that holder left in the file.
+    if (IsWriteProtected()) {
+        m_writeProtected = 0;
+        CheckWriteAccess();
+        if (!IsWriteProtected())
+            ReadSubset(file);
+    }
     if (IsWriteProtected()) {
         // Another holder edits these properties; writing would undo its work, and saying nothing
         // would let the operator believe the change was kept.

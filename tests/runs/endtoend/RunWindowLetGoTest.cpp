@@ -1,0 +1,354 @@
+// A sample's own window opened (File > Open) while a run measures the sample, in the running
+// program on a small data folder of its own. The disk fills, a save of the run fails, and No at
+// the review lets the run's data go: the file is put back as it was at Start, from the copy beside
+// it or from the copy kept in the program folder. The window follows the file as put back: closed
+// untouched, or with the program by File > Exit, it writes nothing, and the file stays the copy
+// byte for byte; edited and saved, it saves a sound file that holds the edit and nothing of the
+// run. No box calls the file damaged, and the sample is chosen and runs again at once.
+//
+// A window opened during a run that ended well saves again once the run has let go of the file.
+#include "FullDiskRunRig.h"
+
+#include "app/MainFrameBase.h"
+#include "forms/editors/Container.h"
+#include "platform/runtime/ProgramFolder.h"
+#include "runs/samples/UnfinishedRuns.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
+#include "tests/app/MenuBarSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace NEndToEnd;
+
+constexpr UINT kFileOpenCommand = 1052;
+constexpr int kSampleIdField = 1012;
+constexpr int kSampleMassField = 1110;
+const char* const kEdit = "Edited after the run";
+
+// No copy can be made beside the sample file: the run keeps its copy in the program folder.
+class CCopyKeptInProgramFolder {
+public:
+    explicit CCopyKeptInProgramFolder(std::string folder) {
+        CUnfinishedRuns::SetStepHookForTest(
+            [folder = std::move(folder)](const char* step, const std::string& path) {
+                return std::string(step) != "copy" || path.rfind(folder + "/", 0) != 0;
+            });
+    }
+    ~CCopyKeptInProgramFolder() { CUnfinishedRuns::SetStepHookForTest({}); }
+    CCopyKeptInProgramFolder(const CCopyKeptInProgramFolder&) = delete;
+    CCopyKeptInProgramFolder& operator=(const CCopyKeptInProgramFolder&) = delete;
+};
+
+enum class ECopy { Beside, ProgramFolder };
+// What becomes of the window after the run's data went.
+enum class EWindowEnd { ClosedUntouched, EditedAndSaved, FileExit };
+
+struct SLetGoCase {
+    const char* name;
+    int kind;
+    ECopy copy;
+    EWindowEnd end;
+};
+
+void PrintTo(const SLetGoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CWindowRig : public CFullDiskRunRig {
+protected:
+    // A sample for the kind of run: for a low-pressure run one without data, for a high-pressure
+    // run one that holds a low-pressure status. The penetrometer the low-pressure run takes.
+    void MakeSampleFor(int kind) {
+        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kName));
+        ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
+        if (kind == kLowPressureKind)
+            return;
+        auto sample = CreateT2Sample(SampleSpec(kName), HUB_EXCLUSIVE);
+        ASSERT_TRUE(sample);
+        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
+        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
+    }
+    void ChooseFor(int kind) {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(kind));
+        if (kind == kLowPressureKind)
+            ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(0, kName, "145.25", "1.25"));
+        else
+            ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
+    }
+    // File > Open of the sample, chosen in the system's file dialog: its window, in front.
+    CContainer* OpenSampleWindow() {
+        files.Choose({Local(SampleSpec(kName))});
+        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+        Settle();
+        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(window && window->GetDataObject() &&
+                    window->GetDataObject()->GetFileSpec().GetPath() == SampleSpec(kName).GetPath());
+        return window;
+    }
+    static void CloseWindow(CContainer& window) {
+        window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        Settle();
+    }
+    // The sample ID typed in the window's basic view, then its Save button clicked.
+    static void EditAndSave(CContainer& window) {
+        auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
+        ASSERT_NE(basic, nullptr);
+        NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
+                                           Text(kEdit).Value(), basic->GetDlgItem(kSampleMassField));
+        ASSERT_TRUE(window.IsModified());
+        ASSERT_NE(window.GetSaveButton(), nullptr);
+        NPlatform::SimulateClick(window.GetSaveButton());
+        Settle();
+    }
+    // The boxes shown from the first on (not the log's lines), each text in quotes.
+    std::string BoxTexts(std::size_t first) const {
+        std::string shown;
+        for (std::size_t i = first; i < messages->shown.size(); ++i) {
+            if (messages->shown[i].first >= UMK_OK)
+                shown += " \"" + std::string(messages->shown[i].second.GetNarrow()) + "\"";
+        }
+        return shown;
+    }
+    // What a second reader finds in the file: its sample ID; "unreadable" when it does not open.
+    static std::string SampleIdInFile(const CFileSpec& spec) {
+        const auto file = CreateT2Sample(spec, HUB_READ);
+        if (!file || !file->IsBound() || file->IsDamaged())
+            return "unreadable";
+        return file->GetText().GetNarrow();
+    }
+    // The sample file's path, as the program named it while it ran.
+    const std::string& Path() {
+        if (m_path.empty())
+            m_path = SampleSpec(kName).GetLocalPath();
+        return m_path;
+    }
+    // What the copy of the file that the run took at its Start holds; empty when there is none
+    // where the case keeps it.
+    std::string CopyTakenAtStart(ECopy where) {
+        const std::string beside = CUnfinishedRuns::CopyPathOf(Path());
+        if (where == ECopy::Beside)
+            return std::filesystem::exists(beside) ? FileBytes(beside) : std::string();
+        if (std::filesystem::exists(beside))
+            return {};
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(NPlatform::ProgramFolder() + "/unfinished", ec)) {
+            if (entry.path().extension() == ".before-run")
+                return FileBytes(entry.path().string());
+        }
+        return {};
+    }
+
+    std::string m_path;
+};
+
+class RunWindowLetGoTest : public CWindowRig, public ::testing::WithParamInterface<SLetGoCase> {};
+
+TEST_P(RunWindowLetGoTest, TheFileStaysTheCopyUntilTheWindowsOwnSave) {
+    const SLetGoCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(MakeSampleFor(c.kind));
+    const CFileSpec own = SampleSpec(kName);
+    // Questions: Yes to stopping the units at the end, No to keeping the run's data and to saving a
+    // window's changes at its close.
+    Answer(kYes, kNo);
+    std::string copy;
+    std::pair<WORD, TPoints> before;
+    {
+        std::optional<CCopyKeptInProgramFolder> elsewhere;
+        if (c.copy == ECopy::ProgramFolder)
+            elsewhere.emplace(m_dataFolder);
+        ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
+        before.second = PointsInFile(own, &before.first);
+        ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
+    }
+    copy = CopyTakenAtStart(c.copy);
+    ASSERT_FALSE(copy.empty()) << "the run kept a copy of the file where the case says";
+    CContainer* window = OpenSampleWindow();
+    ASSERT_NE(window, nullptr);
+    const HWND handle = window->GetSafeHwnd();
+    FillDisk();
+    ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
+    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_NE(FileBytes(Path()), copy) << "the run's first points reached the file";
+
+    // A copy kept in the program folder is written back over the file, which takes room where the
+    // run left the file shorter than the copy; one beside the file is renamed over it on the full
+    // disk.
+    if (c.copy == ECopy::ProgramFolder)
+        FreeDisk();
+    const std::size_t letGoShown = messages->shown.size();
+    ClickWizardButton(kNextButton);
+    ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    ASSERT_TRUE(FileBytes(Path()) == copy) << "No put the copy back";
+    // Every holder of the file sees it as put back: the window's document, and the folder's
+    // catalogue that the file lists show.
+    auto* shown = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(RawPoints(*shown), before.second) << "the window shows no point of the run";
+    EXPECT_EQ(shown->GetStatus(), before.first);
+    EXPECT_EQ(std::string(GetFileCatalogue()->GetFileAttribute(own, SAMPLE_ATTR_STATUS).GetNarrow()),
+              std::to_string(before.first))
+        << "the catalogue's status of the file";
+    FreeDisk();
+    ASSERT_TRUE(IsWindow(handle));
+
+    const std::size_t shownBefore = messages->shown.size();
+    std::string boxes;
+    switch (c.end) {
+    case EWindowEnd::ClosedUntouched:
+        CloseWindow(*window);
+        EXPECT_FALSE(IsWindow(handle));
+        EXPECT_TRUE(FileBytes(Path()) == copy) << "the window wrote nothing";
+        boxes = BoxTexts(letGoShown);
+        break;
+    case EWindowEnd::EditedAndSaved: {
+        ASSERT_NO_FATAL_FAILURE(EditAndSave(*window));
+        EXPECT_EQ(BoxTexts(shownBefore), "") << "the save went through";
+        EXPECT_FALSE(window->IsModified());
+        EXPECT_EQ(SampleIdInFile(own), kEdit) << "a sound file that holds the edit";
+        WORD status = 0;
+        EXPECT_EQ(PointsInFile(own, &status), before.second) << "nothing of the run";
+        EXPECT_EQ(status, before.first);
+        const std::string saved = FileBytes(Path());
+        CloseWindow(*window);
+        EXPECT_FALSE(IsWindow(handle));
+        EXPECT_TRUE(FileBytes(Path()) == saved) << "the close wrote nothing";
+        boxes = BoxTexts(letGoShown);
+        break;
+    }
+    case EWindowEnd::FileExit:
+        ASSERT_TRUE(FileExit()) << BoxTexts(shownBefore);
+        boxes = BoxTexts(letGoShown);
+        Stop();
+        EXPECT_TRUE(FileBytes(Path()) == copy) << "the program's end wrote nothing";
+        break;
+    }
+    EXPECT_EQ(boxes.find("damaged"), std::string::npos) << boxes;
+
+    // The sample is offered again and runs, in this program (or, after File > Exit, the next).
+    if (c.end == EWindowEnd::FileExit)
+        ASSERT_TRUE(Start("T430"));
+    messages = std::make_unique<NCatalogueTest::CMessageRecorder>();
+    ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
+    ASSERT_NO_FATAL_FAILURE(RunToReview());
+    EXPECT_FALSE(Samples()->AnyUnsaved());
+    ClickWizardButton(kNextButton);
+    WORD status = 0;
+    EXPECT_GT(PointsInFile(own, &status).size(), before.second.size());
+    EXPECT_EQ(status, c.kind == kLowPressureKind ? SAMPLE_LOW_PRESSURE_DATA : SAMPLE_HIGH_PRESSURE_DATA);
+}
+
+std::vector<SLetGoCase> LetGoCases() {
+    std::vector<SLetGoCase> cases;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const char* kind : {"LowPressure", "HighPressure"})
+            for (const char* copy : {"CopyBeside", "CopyInProgramFolder"})
+                for (const char* end : {"ClosedUntouched", "EditedAndSaved", "FileExit"})
+                    all.push_back(std::string(kind) + copy + end);
+        return all;
+    }();
+    std::size_t n = 0;
+    for (int kind : {0, 2})
+        for (ECopy copy : {ECopy::Beside, ECopy::ProgramFolder})
+            for (EWindowEnd end :
+                 {EWindowEnd::ClosedUntouched, EWindowEnd::EditedAndSaved, EWindowEnd::FileExit})
+                cases.push_back({names[n++].c_str(), kind, copy, end});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunWindowLetGoTest, ::testing::ValuesIn(LetGoCases()),
+                         [](const ::testing::TestParamInfo<SLetGoCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// When the window opened during a run that ended well saves.
+enum class ESaveWhen { InTheReview, AfterNext };
+
+struct SSaveCase {
+    const char* name;
+    int kind;
+    ESaveWhen when;
+};
+
+void PrintTo(const SSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunWindowSaveAfterRunTest : public CWindowRig, public ::testing::WithParamInterface<SSaveCase> {};
+
+// The run ended with every point saved. After Next the run has let go of the file: the window's
+// Save saves the edit beside every point of the run, with the run's status. In the review the
+// run may still hold the file: then the Save saves, or one box says why not and the file stays.
+TEST_P(RunWindowSaveAfterRunTest, TheWindowSavesOnceTheRunLetGo) {
+    const SSaveCase& c = GetParam();
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(MakeSampleFor(c.kind));
+    const CFileSpec own = SampleSpec(kName);
+    Answer(kYes, kNo);
+    ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
+    ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
+    CContainer* window = OpenSampleWindow();
+    ASSERT_NE(window, nullptr);
+    const HWND handle = window->GetSafeHwnd();
+    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_FALSE(Samples()->AnyUnsaved());
+    if (c.when == ESaveWhen::AfterNext) {
+        ClickWizardButton(kNextButton);
+        ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    }
+    const WORD runStatus = c.kind == kLowPressureKind ? SAMPLE_LOW_PRESSURE_DATA : SAMPLE_HIGH_PRESSURE_DATA;
+    const std::string afterRun = FileBytes(Path());
+    // Every point the file holds after the run, read from a copy of it (a reader of the file itself
+    // would be handed the window's own copy while the window edits it).
+    const std::string copyPath = std::filesystem::path(Path()).parent_path().string() + "/AFTERRUN.SMP";
+    std::filesystem::copy_file(Path(), copyPath);
+    WORD status = 0;
+    const TPoints measured = PointsInFile(CFileSpec(Text(copyPath)), &status);
+    ASSERT_EQ(status, runStatus);
+    ASSERT_GT(measured.size(), 2u);
+
+    const std::size_t shownBefore = messages->shown.size();
+    ASSERT_NO_FATAL_FAILURE(EditAndSave(*window));
+    const std::string boxes = BoxTexts(shownBefore);
+    const bool saved = SampleIdInFile(own) == kEdit;
+    if (c.when == ESaveWhen::AfterNext || saved) {
+        EXPECT_EQ(boxes, "") << "the save went through";
+        EXPECT_TRUE(saved) << "the file holds the edit";
+        EXPECT_FALSE(window->IsModified());
+    } else {
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '"'), 2) << "one box says why not:" << boxes;
+        EXPECT_TRUE(FileBytes(Path()) == afterRun) << "the file as the run left it";
+        EXPECT_TRUE(window->IsModified()) << "the edit stays in the window";
+    }
+
+    // Closed (No to saving what is left), the window leaves the file as it is.
+    const std::string now = FileBytes(Path());
+    CloseWindow(*window);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_TRUE(FileBytes(Path()) == now);
+    EXPECT_EQ(PointsInFile(own, &status), measured) << "every point of the run";
+    EXPECT_EQ(status, runStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunWindowSaveAfterRunTest,
+                         ::testing::Values(SSaveCase{"LowPressureInTheReview", 0, ESaveWhen::InTheReview},
+                                           SSaveCase{"LowPressureAfterNext", 0, ESaveWhen::AfterNext},
+                                           SSaveCase{"HighPressureInTheReview", 2, ESaveWhen::InTheReview},
+                                           SSaveCase{"HighPressureAfterNext", 2, ESaveWhen::AfterNext}),
+                         [](const ::testing::TestParamInfo<SSaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
