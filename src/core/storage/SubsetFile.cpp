@@ -1199,6 +1199,7 @@ bool CSubsetFile::ReadAgainFromDisk() {
     // as a rollback's would, but nothing is put back and nothing is cut.
     m_rolledBackEpochs.insert(m_epoch++);
     m_undo.clear();
+    m_rollbackPending = false;
     m_failedTypes.clear();
     m_failedWriteError = 0;
     m_released.clear();
