@@ -212,6 +212,9 @@ TEST_F(FileCommandsTest, OpenShowsEachFilesStatusAsText) {
         const std::string name = std::string("s") + c.status + ".deg";
         MakeTextFile(name, "text", {}, c.status);
     }
+    // What a row shows is what the listing read of the file.
+    files.EnterFolder(NPlatform::Utf8ToUtf16(Folder()));
+    files.ListFolder();
     files.Cancel();
     ASSERT_TRUE(Menu(kOpen));
     ASSERT_EQ(files.Runs().size(), 1u);

@@ -4,6 +4,7 @@
 #include "platform/window/HelpKeyFilter.h"
 #include "platform/window/WndNative.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -114,6 +115,13 @@ bool DialogRefuses(const SFileDialogOptions& options, const std::vector<std::u16
                        [](const std::u16string& path) { return !QFileInfo::exists(ToQString(path)); });
 }
 
+void OfferFiles(const SFileDialogOptions& options, const std::u16string& folder) {
+    if (!options.showFile)
+        return;
+    for (const QFileInfo& entry : QDir(ToQString(folder)).entryInfoList(QDir::Files | QDir::System))
+        options.showFile(FromQString(entry.absoluteFilePath()));
+}
+
 } // namespace
 
 void CScriptedFileDialogRunner::Choose(std::vector<std::u16string> paths, int typeIndex) {
@@ -138,6 +146,10 @@ void CScriptedFileDialogRunner::TypeName(std::u16string text) {
 
 void CScriptedFileDialogRunner::SelectItem() {
     m_steps.push_back({EStep::Select, {}, 0, {}});
+}
+
+void CScriptedFileDialogRunner::ListFolder() {
+    m_steps.push_back({EStep::List, {}, 0, {}});
 }
 
 SFileDialogResult CScriptedFileDialogRunner::Run(const SFileDialogOptions& options, HWND) {
@@ -167,6 +179,9 @@ SFileDialogResult CScriptedFileDialogRunner::Run(const SFileDialogOptions& optio
             continue;
         case EStep::Select:
             Report(options.onSelectionChange, view);
+            continue;
+        case EStep::List:
+            OfferFiles(options, m_state.folder);
             continue;
         case EStep::Cancel:
             return result;

@@ -157,13 +157,16 @@ public:
     void EnterFolder(std::u16string folder);
     void TypeName(std::u16string text);
     void SelectItem();
+    // The dialog lists the folder it shows: each plain file in it is offered to showFile, as the
+    // on-screen dialog's listing offers what its folder's judge leaves undecided.
+    void ListFolder();
     SFileDialogResult Run(const SFileDialogOptions& options, HWND parent) override;
     const std::vector<SFileDialogOptions>& Runs() const { return m_runs; }
     // The last run's dialog as it closed.
     const SScriptedDialogState& LastState() const { return m_state; }
 
 private:
-    enum class EStep { Choose, Cancel, Type, Folder, Name, Select };
+    enum class EStep { Choose, Cancel, Type, Folder, Name, Select, List };
     struct SStep {
         EStep kind = EStep::Cancel;
         std::vector<std::u16string> paths;
