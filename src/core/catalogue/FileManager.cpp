@@ -400,6 +400,16 @@ void CFileManager::StoreFileData(const CFileSpec& spec) {
         cache->StoreRead();
 }
 
+void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries) {
+    CFolderAttrCache* cache = FindCache(folder);
+    if (!cache) {
+        StoreListingReads(folder, std::move(entries));
+        return;
+    }
+    cache->TakeRead(std::move(entries));
+    cache->StoreRead();
+}
+
 void CFileManager::CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out) {
     out.clear();
     std::vector<CStr> folders;

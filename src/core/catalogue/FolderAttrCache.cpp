@@ -8,6 +8,7 @@
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FolderReader.h"
 #include "platform/window/WaitCursor.h"
 
 #include <algorithm>
@@ -48,6 +49,14 @@ constexpr int kFilesBeforeAsking = 100;
 // only, as the folder walk judges it.
 bool IsCurrentEntry(const CatalogEntry& entry, std::int64_t time, std::int64_t timeNs) {
     return CatalogFileState{entry.lastWriteTime, entry.lastWriteTimeNs, {}, {}}.IsCurrent(time, timeNs);
+}
+
+// The cache holds the file as it was written at the read's time or later: the program wrote it again
+// since a listing read it, and the listing's read is old.
+bool IsLaterOrSame(const CatalogEntry& held, const CatalogEntry& read) {
+    if (held.lastWriteTime != read.lastWriteTime)
+        return held.lastWriteTime > read.lastWriteTime;
+    return held.lastWriteTimeNs != 0 && held.lastWriteTimeNs >= read.lastWriteTimeNs;
 }
 
 // The journal that SQLite keeps beside the database in truncate mode; it is never a document.
@@ -680,6 +689,24 @@ void RunStoreWrite(const std::shared_ptr<SStoreWrite>& store) {
 }
 
 } // namespace
+
+void StoreListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries) {
+    if (entries.empty())
+        return;
+    CFileSpec database;
+    database.SetFolder(folder.GetFolder());
+    database.SetFileName(CFolderAttrCache::kDatabaseName);
+    auto store = std::make_shared<SStoreWrite>();
+    store->databasePath = database.GetLocalPath();
+    store->folderPath = database.GetLocalFolder();
+    store->documents.Reserve(entries.size());
+    for (const CatalogEntry& entry : entries)
+        store->documents.Add(entry.name, &entry);
+    NPlatform::StartFolderThread([store] {
+        std::u16string errorText;
+        WriteStore(*store, errorText);
+    });
+}
 
 struct CFolderAttrCache::SStoreJob : SStoreWrite {
     // The cache's own, never touched by the writing thread: the names handed over, and the first
@@ -1436,6 +1463,20 @@ void CFolderAttrCache::StoreRead() {
         m_copyTimer = std::make_unique<CCopyTimer>(*this);
     if (!m_copyTimer->Start())
         FinishCopies();
+}
+
+void CFolderAttrCache::TakeRead(std::vector<CatalogEntry> entries) {
+    if (!m_valid)
+        return;
+    for (CatalogEntry& entry : entries) {
+        const auto held = m_entries.find(entry.name);
+        if (held != m_entries.end() && IsLaterOrSame(held->second, entry))
+            continue;
+        const CStr name = entry.name;
+        m_unreadable.erase(name);
+        m_entries[name] = std::move(entry);
+        m_unstored.insert(name);
+    }
 }
 
 // Tens of thousands of documents take tens of milliseconds to copy: a few milliseconds of it at a

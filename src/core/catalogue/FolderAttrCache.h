@@ -78,6 +78,12 @@ using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped = {});
 
+// Writes what a listing read in threads of its own of a folder that no cache holds (the file
+// dialog's judges) into the folder's database, in a thread of its own with a connection of its
+// own, in one transaction: nothing waits for it, and a database that is missing, or that cannot be
+// written now, is left as it is (the files are read again when the folder is next taken up).
+void StoreListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries);
+
 // Called with the database's path on the reading thread before a connection that only reads
 // (ReadCatalogFileStates, CCatalogDocumentReader) opens it. Tests hold a reading with it, as a share
 // that stopped answering holds it. Answers the hook in force before.
@@ -192,6 +198,10 @@ public:
     // database again for it. The cache's end does not wait for a write still running (the system may
     // hold it); one cut short by the program's end leaves the database as it was.
     void StoreRead();
+    // Takes what a listing read of the folder's files in threads of its own (the file dialog's
+    // judges), as RefreshFile with EStore::Later would have read it: an entry the cache holds of a
+    // later write of the file is kept. Nothing is read or written here.
+    void TakeRead(std::vector<CatalogEntry> entries);
     // Waits at most limit for the writes StoreRead handed over (what they still have to copy is
     // copied at once); true when none is left. A limit of 0 only asks.
     bool WaitForStore(std::chrono::milliseconds limit);

@@ -5,6 +5,7 @@
 #include "core/storage/SubsetData.h"
 #include "platform/runtime/Clock.h"
 
+#include <cerrno>
 #include <istream>
 
 CSubsetFileImage ReadSubsetFileImage(std::istream& is) {
@@ -14,25 +15,37 @@ CSubsetFileImage ReadSubsetFileImage(std::istream& is) {
     if (!is)
         return image;
     CSubsetFileHeader header;
-    if (!header.Read(is) || !CheckSubsetHeader(header))
+    if (!header.Read(is) || !CheckSubsetHeader(header)) {
+        image.error = NSubsetFile::ERR_INVALID;
         return image;
+    }
     image.header = header;
 
     CDirectoryData directory;
     directory.legacy = header.IsLegacyVersion();
     NSubsetFile::TData<CDirectoryData> directoryData(directory);
-    if (header.directoryLength < 0 ||
-        ReadSubsetSegment(is, NSubsetFile::kDirectoryType, header.directoryOffset,
-                          static_cast<DWORD>(header.directoryLength), directoryData) != 0)
+    const int directoryError =
+        header.directoryLength < 0
+            ? NSubsetFile::ERR_INVALID
+            : ReadSubsetSegment(is, NSubsetFile::kDirectoryType, header.directoryOffset,
+                                static_cast<DWORD>(header.directoryLength), directoryData);
+    if (directoryError != 0) {
+        // A directory whose body cannot be read as one fails the open like a damaged header.
+        image.error = directoryError == EIO ? NSubsetFile::ERR_INVALID : directoryError;
         return image;
+    }
+    image.directoryRead = true;
 
     CDirectory lookup;
     lookup.SetData(directory);
     const SDirectoryEntry& entry = lookup.FindEntry(NSubsetFile::kAttributeType);
     CFAttrSubsetData attributes;
     NSubsetFile::TData<CFAttrSubsetData> attributeData(attributes);
-    if (entry.type == 0 ||
-        ReadSubsetSegment(is, NSubsetFile::kAttributeType, entry.offset, entry.length, attributeData) != 0) {
+    const int attributeError = entry.type == 0 ? NSubsetFile::ERR_NOT_FOUND
+                                               : ReadSubsetSegment(is, NSubsetFile::kAttributeType,
+                                                                   entry.offset, entry.length, attributeData);
+    if (attributeError != 0) {
+        image.error = attributeError;
         image.attributes->Clear();
         return image;
     }

@@ -9,6 +9,13 @@
 
 struct CSubsetFileImage {
     bool valid = false;
+    // The header and the directory were read: only the attributes failed, where the image is not
+    // valid. A document opened as a file may still read them from elsewhere.
+    bool directoryRead = false;
+    // Why the image is not valid: the file error the open of the document would give (ERR_INVALID
+    // for a header or a directory that cannot be read as one, a segment's error otherwise); 0 when
+    // it is valid or the stream was no subset file at all.
+    int error = 0;
     CSubsetFileHeader header;
     std::unique_ptr<CFAttrGroup> attributes;
 };

@@ -3,6 +3,7 @@
 #include "core/catalogue/FileManager.h"
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFileFormat.h"
+#include "core/storage/SubsetFileImage.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/MMFileFilter.h"
 #include "platform/runtime/RegularFile.h"
@@ -122,6 +123,8 @@ public:
         std::u16string application;
         std::u16string status;
         std::u16string problem;
+        // Another program's file: listed only where every plain file is.
+        bool notADocument = false;
     };
 
     void Set(const std::u16string& path, STexts texts) {
@@ -177,6 +180,13 @@ struct CQuietFileListing::SFolderDocuments {
     std::unordered_map<std::u16string, bool> applications;
     std::unordered_set<std::u16string> foldedNames;
     bool othersPass = false;
+    std::mutex readMutex;
+    std::vector<CatalogEntry> read;
+
+    bool Offers(const CFileSpec& spec) const {
+        return std::any_of(offered.begin(), offered.end(),
+                           [&](const CFileSpec& type) { return spec.HasSameExtension(type); });
+    }
 
     std::optional<bool> PassesApplication(const std::u16string& name) const {
         if (const auto named = applications.find(name); named != applications.end())
@@ -185,6 +195,17 @@ struct CQuietFileListing::SFolderDocuments {
         if (!folded || foldedNames.count(*folded) != 0)
             return std::nullopt;
         return othersPass;
+    }
+
+    // What the judges read of files the folder's database does not hold as they are now, for the
+    // catalogue once the dialog is over.
+    void KeepRead(CatalogEntry entry) {
+        const std::lock_guard lock(readMutex);
+        read.push_back(std::move(entry));
+    }
+    std::vector<CatalogEntry> TakeRead() {
+        const std::lock_guard lock(readMutex);
+        return std::exchange(read, {});
     }
 
     const CatalogFileState* Find(const std::u16string& name, CatalogFileState& scratch) const {
@@ -199,8 +220,72 @@ namespace {
 
 using SFolderDocuments = CQuietFileListing::SFolderDocuments;
 
-// What CQuietFileListing::Lists says of a file the catalogue read as it is now.
-NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const std::u16string& name) {
+// What a judge read of a file the folder's database does not hold as it is now: read here, in
+// the judge's thread, as the catalogue would read it, so that the dialog's thread never waits for
+// the file (a share that stopped answering holds the read).
+struct SFileRead {
+    enum class EKind { Document, Damaged, NotADocument, Undecided };
+    EKind kind = EKind::Undecided;
+    CFAttrGroup attributes;
+    CStr problem;
+};
+
+CStr FileProblemText(const CFileSpec& spec, int code) {
+    return CStr(FormatFromResource(kIdsFileError) % spec.GetDisplayPath() % code % FileErrorText(code));
+}
+
+SFileRead ReadInJudge(const CFileSpec& spec, const std::string& local) {
+    SFileRead read;
+    int openError = 0;
+    const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(local, false, openError);
+    if (!file) {
+        read.kind = SFileRead::EKind::Damaged;
+        read.problem = FileProblemText(spec, openError);
+        return read;
+    }
+    CSubsetFileImage image = ReadSubsetFileImage(*file);
+    if (image.valid) {
+        read.kind = SFileRead::EKind::Document;
+        read.attributes = std::move(*image.attributes);
+        return read;
+    }
+    // Only the attributes failed: the catalogue may take them from elsewhere, and it decides.
+    if (image.directoryRead)
+        return read;
+    file->clear();
+    file->seekg(0);
+    // Another program's file beside the documents is simply not listed; only a file that begins as
+    // a document and cannot be read is damaged.
+    if (!BeginsLikeSubsetFile(*file)) {
+        read.kind = SFileRead::EKind::NotADocument;
+        return read;
+    }
+    read.kind = SFileRead::EKind::Damaged;
+    read.problem = FileProblemText(spec, image.error);
+    return read;
+}
+
+// The filter's word on a document by its application and status; nullopt where only the dialog
+// can say.
+std::optional<NPlatform::EFileJudgment> JudgeAttributes(const SFolderDocuments& documents,
+                                                        const CFileSpec& spec, const CStr& application,
+                                                        const CStr& status) {
+    using NPlatform::EFileJudgment;
+    if (documents.listsAll)
+        return EFileJudgment::Listed;
+    if (!documents.Offers(spec))
+        return EFileJudgment::Refused;
+    const std::optional<bool> passes = documents.PassesApplication(application.Value());
+    if (!passes)
+        return std::nullopt;
+    // A copy of the text: the shared one is not converted in this thread.
+    const bool listed = *passes && StatusTextPasses(documents.statusMask, CStr(status.Value()));
+    return listed ? EFileJudgment::Listed : EFileJudgment::Refused;
+}
+
+// What CQuietFileListing::Lists says of a file, judged in a judge's thread: a file the database
+// does not hold as it is now is read here.
+NPlatform::EFileJudgment JudgeDocument(SFolderDocuments& documents, const std::u16string& name) {
     using NPlatform::EFileJudgment;
     const CFileSpec spec{CStr(documents.folder + name)};
     std::error_code ec;
@@ -208,29 +293,41 @@ NPlatform::EFileJudgment JudgeDocument(const SFolderDocuments& documents, const 
     std::int64_t time = 0;
     std::int64_t timeNs = 0;
     const std::string local = spec.GetLocalPath();
-    if (local.empty() || !NPlatform::EntryKindAndWriteTime(local, kind, time, ec, &timeNs))
+    if (local.empty())
         return EFileJudgment::Unknown;
+    // Gone since the folder was listed: nothing to list; the folder's next look brings it back.
+    if (!NPlatform::EntryKindAndWriteTime(local, kind, time, ec, &timeNs))
+        return EFileJudgment::Refused;
     if (kind == NPlatform::EEntryKind::Other)
         return EFileJudgment::Refused;
+    if (kind != NPlatform::EEntryKind::Regular)
+        return EFileJudgment::Unknown;
+    const std::u16string& path = spec.GetPath().Value();
     CatalogFileState scratch;
-    const CatalogFileState* file = documents.Find(spec.GetFileName().Value(), scratch);
-    const bool current = kind == NPlatform::EEntryKind::Regular && file && file->IsCurrent(time, timeNs);
-    if (current)
-        documents.rows->Set(spec.GetPath().Value(), {file->appName.Value(), file->status.Value(), {}});
-    if (!current)
-        return EFileJudgment::Unknown;
-    if (documents.listsAll)
-        return EFileJudgment::Listed;
-    const bool offered = std::any_of(documents.offered.begin(), documents.offered.end(),
-                                     [&](const CFileSpec& type) { return spec.HasSameExtension(type); });
-    if (!offered)
-        return EFileJudgment::Refused;
-    const std::optional<bool> application = documents.PassesApplication(file->appName.Value());
-    if (!application)
-        return EFileJudgment::Unknown;
-    // A copy of the text: the shared one is not converted in this thread.
-    const bool passes = *application && StatusTextPasses(documents.statusMask, CStr(file->status.Value()));
-    return passes ? EFileJudgment::Listed : EFileJudgment::Refused;
+    if (const CatalogFileState* file = documents.Find(spec.GetFileName().Value(), scratch);
+        file && file->IsCurrent(time, timeNs)) {
+        documents.rows->Set(path, {file->appName.Value(), file->status.Value(), {}});
+        return JudgeAttributes(documents, spec, file->appName, file->status).value_or(EFileJudgment::Unknown);
+    }
+    SFileRead read = ReadInJudge(spec, local);
+    switch (read.kind) {
+    case SFileRead::EKind::Document: {
+        const CStr application = read.attributes.GetAttributeText(FATTR_APPNAME);
+        const CStr status = read.attributes.GetAttributeText(FATTR_STATUS);
+        documents.rows->Set(path, {application.Value(), status.Value(), {}});
+        documents.KeepRead(CatalogEntry{spec.GetFileName(), time, timeNs, std::move(read.attributes)});
+        return JudgeAttributes(documents, spec, application, status).value_or(EFileJudgment::Unknown);
+    }
+    case SFileRead::EKind::Damaged:
+        documents.rows->Set(path, {{}, {}, read.problem.Value()});
+        return documents.listsAll || documents.Offers(spec) ? EFileJudgment::Listed : EFileJudgment::Refused;
+    case SFileRead::EKind::NotADocument:
+        documents.rows->Set(path, {{}, {}, {}, true});
+        return documents.listsAll ? EFileJudgment::Listed : EFileJudgment::Refused;
+    case SFileRead::EKind::Undecided:
+        break;
+    }
+    return EFileJudgment::Unknown;
 }
 
 // The filter's word on the application names the catalogue and the selector name, and on none;
@@ -304,6 +401,14 @@ void CQuietFileListing::StoreRead() {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
         return;
+    for (const std::shared_ptr<SFolderDocuments>& documents : std::exchange(m_judged, {})) {
+        std::vector<CatalogEntry> read = documents->TakeRead();
+        if (read.empty())
+            continue;
+        CFileSpec folder;
+        folder.SetFolder(CStr(documents->folder));
+        catalogue->TakeListingReads(folder, std::move(read));
+    }
     for (const CStr& folder : std::exchange(m_readFolders, {})) {
         CFileSpec spec;
         spec.SetFolder(folder);
@@ -396,6 +501,7 @@ std::shared_ptr<SFolderDocuments> CQuietFileListing::FolderDocuments(const CStr&
     auto documents = std::make_shared<SFolderDocuments>();
     documents->folder = spec.GetFolder().Value();
     documents->rows = m_rowTexts;
+    m_judged.push_back(documents);
     const auto known = m_known.find(documents->folder);
     if (known != m_known.end()) {
         documents->states = known->second;
@@ -440,6 +546,9 @@ CStr CQuietFileListing::NoteRead(const CFileSpec& spec) {
 bool CQuietFileListing::ListsPlain(const CFileSpec& spec) {
     if (!GetFileCatalogue())
         return !IsSpecialFile(spec.GetPath());
+    // Judged in a judge's thread: what it found says.
+    if (m_rowTexts->Get(spec.GetPath().Value()))
+        return true;
     bool special = false;
     if (const CatalogFileState* known = CurrentDocument(spec, special)) {
         m_rowTexts->Set(spec.GetPath().Value(), {known->appName.Value(), known->status.Value(), {}});
@@ -454,6 +563,16 @@ bool CQuietFileListing::ListsPlain(const CFileSpec& spec) {
 
 bool CQuietFileListing::Lists(const CMMFileFilter& filter, const CFileSpec& spec) {
     CFileManager* catalogue = GetFileCatalogue();
+    // Judged in a judge's thread, which left the rest (an application name only the user's language
+    // compares) to the filter: decided from what it found, without a look at the file.
+    if (const std::optional<CRowTexts::STexts> texts =
+            catalogue ? m_rowTexts->Get(spec.GetPath().Value()) : std::nullopt) {
+        if (texts->notADocument)
+            return false;
+        if (!texts->problem.empty())
+            return filter.MatchesOfferedType(spec);
+        return filter.IncludeDocument(spec, CStr(texts->application), CStr(texts->status));
+    }
     bool special = false;
     // A document the catalogue read as it is now is judged by what the catalogue holds.
     if (const CatalogFileState* known = catalogue ? CurrentDocument(spec, special) : nullptr) {

@@ -1,12 +1,14 @@
 #pragma once
 // What the file dialog's list shows of a file, asked of the catalogue without a word to the user.
 // The list is drawn from inside the toolkit's model call-backs, where a message box (a nested
-// event loop) would let the model change under the call that asked. The catalogue reads each file
-// the list judges that it does not hold as it is now, quietly, one at a time (the list judges a
-// slice of files per turn of its loop), and keeps, for each file it could not read, the message
-// that says why: for its row, and for the moment it is chosen. What it read goes into the folder's
-// database when the dialog is over. What a row of the list shows is what was found when its file
-// was judged: the list is drawn without a look at the disk or at the folder's database.
+// event loop) would let the model change under the call that asked. The folder's judge, in the
+// listing's threads, judges each file from what the catalogue holds of it, and reads a file it does
+// not hold as it is now itself, quietly, as the catalogue would: the dialog's thread never waits
+// for a file of the folder (a share that stopped answering holds the read). For each file it could
+// not read it keeps the message that says why: for its row, and for the moment it is chosen. What
+// it read goes to the catalogue, and into the folder's database, when the dialog is over. What a
+// row of the list shows is what was found when its file was judged: the list is drawn without a
+// look at the disk or at the folder's database.
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
@@ -18,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CMMFileFilter;
 
@@ -30,7 +33,8 @@ public:
 
     // Whether the filter lists the file. Only plain files are listed (a pipe, a socket or a device
     // never is); a file the catalogue cannot read is listed when its type is offered, so that its
-    // row can say so. A file the catalogue does not hold as it is now is read first.
+    // row can say so. A file a folder's judge judged is decided from what it found, without a look
+    // at the disk; any other file the catalogue does not hold as it is now is read first.
     bool Lists(const CMMFileFilter& filter, const CFileSpec& spec);
     // As Lists for a list of every plain file (a save dialog's): false only for a pipe, a socket or
     // a device.
@@ -44,11 +48,12 @@ public:
     // As Problem, after reading the file again: for a file the user has just chosen, whose row
     // shows it so from then on.
     CStr ProblemNow(const CFileSpec& spec);
-    // What Lists says of the folder's files the catalogue read as they are now, and Unknown of the
-    // others: for a judging thread of the file dialog, which it lets list a large folder without
-    // holding the dialog. Where the catalogue has not taken up the folder yet, the judge reads
-    // what the folder's database holds itself, in its thread, so that the dialog shows at once.
-    // Empty without a catalogue.
+    // What Lists says of the folder's files, for a judging thread of the file dialog, which it lets
+    // list a large folder without holding the dialog: a file the catalogue does not hold as it is
+    // now is read in that thread. Unknown only where the filter compares an application name as the
+    // user's language does (Lists then decides from what the judge found). Where the catalogue has
+    // not taken up the folder yet, the judge reads what the folder's database holds itself, in its
+    // thread, so that the dialog shows at once. Empty without a catalogue.
     NPlatform::FolderFileJudge FolderJudge(const CMMFileFilter& filter, const CStr& folder);
     // As FolderJudge for a list of every plain file (a save dialog's): Listed of a document the
     // catalogue read as it is now, Refused of a pipe, a socket or a device, Unknown of the others.
@@ -89,6 +94,8 @@ private:
     std::unordered_map<std::u16string, std::pair<std::int64_t, std::int64_t>> m_read;
     std::set<CStr> m_readFolders;
     std::shared_ptr<CRowTexts> m_rowTexts;
+    // Every folder judge made, with what its threads read, for the catalogue at StoreRead.
+    std::vector<std::shared_ptr<SFolderDocuments>> m_judged;
 };
 
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a

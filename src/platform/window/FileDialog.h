@@ -74,12 +74,12 @@ struct SFileDialogOptions {
     // every file is.
     std::function<bool(const std::u16string& path)> showFile;
     // Made when the dialog enters a folder, on the dialog's thread: a judge of that folder's files
-    // by name, asked from other threads (several at once) while the dialog lists the folder, so
-    // that a large folder is listed without holding the dialog's keys. It says what showFile would of a file
-    // it can judge from what it holds, and Unknown of the others, which go to showFile; it touches nothing
-    // the program changes meanwhile, and owns what it uses: a judgement under way when the dialog
-    // closes is not waited for (the system may hold it), though none starts after. Without it, or an empty
-    // judge, showFile judges all.
+    // by name, asked from other threads (several at once) while the dialog lists the folder and
+    // looks at its changes, so that a large folder is listed without holding the dialog's keys. It
+    // says what showFile would of a file, and Unknown of a file it leaves to showFile; it touches
+    // nothing the program changes meanwhile, and owns what it uses: a judgement under way when the
+    // dialog closes is not waited for (the system may hold it), though none starts after. Without
+    // it, or an empty judge, showFile judges all.
     std::function<FolderFileJudge(const std::u16string& folder)> folderJudge;
     // Runs on OK with the chosen paths; false keeps the dialog open with the user's input.
     std::function<bool(const std::vector<std::u16string>& paths)> okCheck;

@@ -218,13 +218,18 @@ EState StateOf(EFileJudgment judgment) {
                                                 : EState::Unknown;
 }
 
+// Listed where the entry is shown without a word of the program's (a folder, a link, a name the
+// program cannot carry, which is shown but never handed to it).
+EState JudgeFile(const SListingJob& job, const SEntry& entry) {
+    if (entry.folder || !entry.usable || !job.judgeFiles || ListedWithoutJudging(entry.name))
+        return EState::Listed;
+    return StateOf(job.judge ? job.judge(entry.name.toStdU16String()) : EFileJudgment::Unknown);
+}
+
 SJudged Judge(const SListingJob& job, const SEntry& entry, std::size_t index) {
     SJudged judged{index, entry.size, entry.modifiedMs, EState::Listed};
     Stat(JoinBytes(job.folderBytes, entry.bytes), judged.size, judged.modifiedMs);
-    // A name the program cannot carry is shown, never handed to it.
-    if (entry.folder || !entry.usable || !job.judgeFiles || ListedWithoutJudging(entry.name))
-        return judged;
-    judged.state = StateOf(job.judge ? job.judge(entry.name.toStdU16String()) : EFileJudgment::Unknown);
+    judged.state = JudgeFile(job, entry);
     return judged;
 }
 
@@ -291,6 +296,8 @@ SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const
         Stat(job, entry);
         const auto found = byName.find(entry.bytes);
         if (found == byName.end() || known[found->second].folder != entry.folder) {
+            // Judged here, where a share that does not answer holds no one.
+            change.addedStates.push_back(JudgeFile(job, entry));
             change.added.push_back(std::move(entry));
             continue;
         }
@@ -298,7 +305,7 @@ SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const
         // An entry not judged yet is judged as it is when its turn comes.
         const bool judged = was.state != EState::Waiting && was.state != EState::Unknown;
         if (judged && (was.size != entry.size || was.modifiedMs != entry.modifiedMs))
-            change.changed.push_back({found->second, entry.size, entry.modifiedMs, EState::Waiting});
+            change.changed.push_back({found->second, entry.size, entry.modifiedMs, JudgeFile(job, entry)});
         byName.erase(found);
     }
     for (const auto& [bytes, index] : byName)
@@ -381,6 +388,8 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_again.clear();
     m_later.clear();
     m_written.clear();
+    m_judgedThere.clear();
+    m_folderJudge = {};
     m_rowsLeaving = false;
     m_judgedTop = 0;
     m_listedCount = 0;
@@ -601,7 +610,8 @@ void CFolderListModel::List() {
     m_lister->receiver = this;
     // The judge is made on this thread, as its maker expects, and asked on the listing's.
     if (job.judgeFiles && !m_foldersOnly && m_options.folderJudge)
-        job.judge = SThreadLink::Gated(m_lister, m_options.folderJudge(FromQString(m_folder)));
+        m_folderJudge = m_options.folderJudge(FromQString(m_folder));
+    job.judge = SThreadLink::Gated(m_lister, m_folderJudge);
     // The thread holds the link, never the model: the model may be gone before the thread ends.
     StartFolderThread([this, round, link = m_lister, job = std::move(job)] {
         const std::stop_token stop = link->stop.get_token();
@@ -790,6 +800,8 @@ void CFolderListModel::FolderChanged() {
     const int round = m_round;
     m_comparer = std::make_shared<SThreadLink>();
     m_comparer->receiver = this;
+    job.judgeFiles = static_cast<bool>(m_options.showFile);
+    job.judge = SThreadLink::Gated(m_comparer, m_folderJudge);
     StartFolderThread([this, round, link = m_comparer, job = std::move(job), known = m_entries] {
         SChange change = CompareFolder(link->stop.get_token(), job, known);
         link->Hand(
@@ -809,15 +821,17 @@ void CFolderListModel::TakeChange(int round, SChange change) {
     for (const std::size_t gone : change.gone) {
         m_entries[gone].state = EState::Gone;
         m_again.erase(gone);
+        m_judgedThere.erase(gone);
         m_unknown.erase(gone);
         m_written.erase(gone);
     }
     m_rowsLeaving = m_rowsLeaving || !change.gone.empty();
     for (const SJudged& changed : change.changed)
         m_written[changed.entry] = changed;
-    for (SEntry& added : change.added) {
+    for (std::size_t index = 0; index < change.added.size(); ++index) {
         m_again.insert(m_entries.size());
-        m_entries.push_back(std::move(added));
+        m_judgedThere[m_entries.size()] = change.addedStates[index];
+        m_entries.push_back(std::move(change.added[index]));
     }
     ScheduleSlice();
     if (std::exchange(m_changedAgain, false))
@@ -841,6 +855,7 @@ bool CFolderListModel::ChangeSlice() {
         entry.modifiedMs = written.mapped().modifiedMs;
         MoveToItsPlace(written.key(), RowOf(written.key()));
         m_again.insert(written.key());
+        m_judgedThere[written.key()] = written.mapped().state;
     }
     return true;
 }
@@ -873,11 +888,17 @@ void CFolderListModel::TakeOutGoneRows() {
 
 // A file written or made since the listing is judged as it is now.
 void CFolderListModel::JudgeAgain(std::size_t index) {
+    // What the folder's comparing thread found; only what it could not say is judged here.
+    const auto there = m_judgedThere.extract(index);
     const SEntry& entry = m_entries[index];
     const bool judged =
         !entry.folder && entry.usable && m_options.showFile && !ListedWithoutJudging(entry.name);
     if (!judged) {
         Place(index, true);
+        return;
+    }
+    if (!there.empty() && (there.mapped() == EState::Listed || there.mapped() == EState::Refused)) {
+        Place(index, there.mapped() == EState::Listed);
         return;
     }
     const int round = m_round;

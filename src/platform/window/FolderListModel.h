@@ -3,8 +3,10 @@
 // with the program's columns. A thread of its own lists the folder, sorts it and judges its files
 // from what the program knows of them, and hands them over a part at a time. The list shows the
 // folder from its top as far as every entry above is judged, so rows are only ever added at its end
-// and no turn of the dialog's loop takes a large folder in one piece. A file no judge can say of is
-// judged on the dialog's thread a few milliseconds at a time, since judging it means reading it.
+// and no turn of the dialog's loop takes a large folder in one piece. Files made or written since
+// are judged by the thread that compares the folder. What the judge leaves to the program's filter
+// (which it can say without a look at the disk) is judged on the dialog's thread a few
+// milliseconds at a time.
 // The dialog never waits for a listing thread: one the system holds is left to end on its own and
 // what it hands over later is dropped. Once listed, the folder's changes on the disk come into the
 // list row by row, a bounded part each turn of the loop, so the user's place, selection and open
@@ -101,6 +103,8 @@ public:
         std::vector<std::size_t> gone;
         std::vector<SJudged> changed;
         std::vector<SEntry> added;
+        // What the comparing thread's judge said of each entry added, in the same order.
+        std::vector<EState> addedStates;
         // Why the folder could not be read this time; empty when it was read whole.
         std::string error;
     };
@@ -163,6 +167,11 @@ private:
     // Files written since they were judged, by their place in the listing, with what they hold
     // now: each takes its new values as its row moves to its sorted place, a few each turn.
     std::map<std::size_t, SJudged> m_written;
+    // What the comparing thread's judge said of the entries in m_again.
+    std::map<std::size_t, EState> m_judgedThere;
+    // The folder's judge, made when the listing began: asked by the listing's and the comparing
+    // threads.
+    FolderFileJudge m_folderJudge;
     // Entries made since the listing that sort below the rows shown while the list fills.
     std::vector<std::size_t> m_later;
     bool m_sliceDue = false;

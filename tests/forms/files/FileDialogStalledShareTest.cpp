@@ -25,9 +25,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,8 +90,17 @@ public:
         return m_held;
     }
 
+    // From now on only looks from this thread are held: a share that answers the listing's threads
+    // and would hold the one that draws the dialog.
+    void HoldOnly(std::thread::id thread) {
+        const std::lock_guard lock(m_mutex);
+        m_onlyThread = thread;
+    }
+
     void Look(const std::string& path) {
         if (path.rfind(m_folder, 0) != 0)
+            return;
+        if (m_onlyThread != std::thread::id() && std::this_thread::get_id() != m_onlyThread)
             return;
         std::unique_lock lock(m_mutex);
         ++m_held;
@@ -104,6 +115,7 @@ private:
     bool m_stalled = false;
     std::chrono::steady_clock::time_point m_answersAt;
     int m_held = 0;
+    std::thread::id m_onlyThread;
 };
 
 // The loop's longest pause between two turns of a timer that fires every few milliseconds, from
@@ -327,6 +339,91 @@ TEST_P(FileDialogStalledShareRowsTest, RowsHoveredAndPaintedWhileTheShareHoldsEv
     EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
     EXPECT_EQ(application.toStdString(), "TestApp");
     EXPECT_FALSE(brokenTip.isEmpty());
+    // What the catalogue itself says of the file when it reads it.
+    catalogue.RefreshFileData(Spec("broken.SMP"), EStore::Later);
+    EXPECT_EQ(brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
+}
+
+// Files made since the program read the folder (new samples, a damaged one, another program's
+// file under a sample's name) are read by the listing's threads: the share answers those and holds
+// every look of the dialog's thread at a file, and the list fills, its rows hovered and painted,
+// without a pause of the loop. What the rows show is what the catalogue says of each file when it
+// reads it; the catalogue, or the folder's database, then holds the new samples without reading
+// them again.
+TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreReadByTheListingsThreads) {
+    constexpr int kKnown = 6;
+    for (int i = 0; i < kKnown; ++i)
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(ReadBefore());
+    CFolderAttrCache* cache = catalogue.FindCache(Spec("any.SMP"));
+    const std::uint64_t readBefore = cache ? cache->GetFilesReadCount() : 0;
+    for (int i = kKnown; i < kSamples; ++i)
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("broken.SMP", "TestApp", "1"));
+    fs::resize_file(PathOf("broken.SMP"), fs::file_size(PathOf("broken.SMP")) / 2);
+    {
+        std::ofstream other(PathOf("notes.SMP"));
+        other << "another program's notes\n";
+    }
+    HoldFileStatus();
+    m_share->HoldOnly(std::this_thread::get_id());
+    m_share->Stall();
+    CFileSelector& open = OpenSelector();
+
+    NScreenFileDialog::CScreenFileDialogs screen;
+    auto pauses = std::make_unique<CLoopPauses>();
+    qint64 longest = -1;
+    std::set<std::string> listed;
+    QString application;
+    QString brokenTip;
+    std::unique_ptr<CRowWalk> walk;
+    screen.WhenShown(
+        [&](NPlatform::CFileDialogWindow& dialog) {
+            QTreeView* tree = ListOf(dialog);
+            walk = std::make_unique<CRowWalk>(*tree, [&, tree, shown = &dialog] {
+                const QModelIndex sample = RowNamed(*tree, QStringLiteral("S123.SMP"));
+                application =
+                    sample.siblingAtColumn(ColumnTitled(*tree, kApplicationTitleId)).data().toString();
+                brokenTip = RowNamed(*tree, QStringLiteral("broken.SMP")).data(Qt::ToolTipRole).toString();
+                listed = NScreenFileDialog::Listed(*shown);
+                longest = pauses->Longest();
+                shown->reject();
+            });
+        },
+        ListedWhole);
+    EXPECT_FALSE(open.Run());
+    const bool stalledThroughout = m_share->Silent();
+    m_share->Answer();
+
+    EXPECT_TRUE(stalledThroughout)
+        << "the share answered the dialog's thread before the rows were all hovered";
+    EXPECT_GE(longest, 0) << "the list was not filled and hovered";
+    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
+    EXPECT_EQ(listed.count("notes.SMP"), 0U) << "another program's file is listed as a sample";
+    EXPECT_EQ(application.toStdString(), "TestApp");
+
+    // What the listing read reaches the catalogue, or the database where the catalogue does not
+    // hold the folder, once the dialog is over.
+    const NHangLimit::CDeadline deadline;
+    while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (GetParam() == EReadBefore::ByTheCatalogue) {
+        ASSERT_EQ(catalogue.FindCache(Spec("any.SMP")), cache);
+        EXPECT_EQ(cache->GetFilesReadCount(), readBefore) << "the catalogue read the files again";
+        EXPECT_EQ(std::string(catalogue.GetFileAttribute(Spec("S123.SMP"), 0).GetNarrow()), "TestApp");
+    } else if (GetParam() == EReadBefore::IntoTheDatabaseOnly) {
+        EXPECT_EQ(catalogue.FindCache(Spec("any.SMP")), nullptr) << "the dialog took the folder up";
+        CFileSpec folder;
+        folder.SetFolder(Text(Folder() + "/"));
+        CatalogFileStates states;
+        ASSERT_TRUE(ReadCatalogFileStates(folder, states));
+        const auto read = states.find(u"S123.SMP");
+        ASSERT_NE(read, states.end()) << "the database does not hold what the dialog read";
+        EXPECT_EQ(std::string(read->second.appName.GetNarrow()), "TestApp");
+    }
+    // What the catalogue itself says of the damaged file when it reads it.
+    catalogue.RefreshFileData(Spec("broken.SMP"), EStore::Later);
+    EXPECT_FALSE(brokenTip.isEmpty());
     EXPECT_EQ(brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
 }
 
@@ -344,6 +441,62 @@ INSTANTIATE_TEST_SUITE_P(ReadBefore, FileDialogStalledShareRowsTest,
                              }
                              return std::string();
                          });
+
+// The list shown whole, samples are made and one is written again while the share holds every
+// look of the dialog's thread at a file (and answers the thread that compares the folder): the new
+// rows come with their application, the one written keeps its row, and the loop never pauses for
+// the share.
+TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudgedByTheComparingThread) {
+    constexpr int kFirst = 6;
+    for (int i = 0; i < kFirst; ++i)
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    HoldFileStatus();
+    m_share->HoldOnly(std::this_thread::get_id());
+    CFileSelector& open = OpenSelector();
+
+    NScreenFileDialog::CScreenFileDialogs screen;
+    std::unique_ptr<CLoopPauses> pauses;
+    qint64 longest = -1;
+    bool stalledThroughout = false;
+    QString madeApplication;
+    QString writtenApplication;
+    QTimer watch;
+    screen.WhenShown(
+        [&](NPlatform::CFileDialogWindow& dialog) {
+            // Made here, before the share stops answering: the dialog hears of them later.
+            for (int i = 0; i < 3; ++i)
+                MakeSubsetFile("N" + std::to_string(200 + i) + ".SMP", "TestApp", "1");
+            MakeSubsetFile("S100.SMP", "TestApp", "2");
+            m_share->Stall();
+            pauses = std::make_unique<CLoopPauses>();
+            QTreeView* tree = ListOf(dialog);
+            const int application = ColumnTitled(*tree, kApplicationTitleId);
+            QObject::connect(&watch, &QTimer::timeout, &dialog, [&, tree, application, shown = &dialog] {
+                const QModelIndex made = RowNamed(*tree, QStringLiteral("N202.SMP"));
+                const QModelIndex written = RowNamed(*tree, QStringLiteral("S100.SMP"));
+                madeApplication = made.siblingAtColumn(application).data().toString();
+                writtenApplication = written.siblingAtColumn(application).data().toString();
+                if (NScreenFileDialog::ListedRows(*shown) < kFirst + 3 || madeApplication.isEmpty() ||
+                    writtenApplication.isEmpty())
+                    return;
+                watch.stop();
+                longest = pauses->Longest();
+                stalledThroughout = m_share->Silent();
+                pauses.reset();
+                shown->reject();
+            });
+            watch.start(5);
+        },
+        NScreenFileDialog::Listing(kFirst));
+    EXPECT_FALSE(open.Run());
+    m_share->Answer();
+
+    EXPECT_TRUE(stalledThroughout) << "the share answered before the new rows came";
+    EXPECT_GE(longest, 0) << "the new rows did not come";
+    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
+    EXPECT_EQ(madeApplication.toStdString(), "TestApp");
+    EXPECT_EQ(writtenApplication.toStdString(), "TestApp");
+}
 
 // The folder's catalogue database does not answer when File > Open enters the folder (its reading
 // is held, the list shows the folder's folder): Escape closes the dialog and the loop goes on

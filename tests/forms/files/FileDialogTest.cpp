@@ -180,13 +180,14 @@ SJudgments CFolderJudgeTest::MakeJudgedFolder(CFileManager& reader) {
             {"noapp.SMP", EFileJudgment::Listed},    {"hidden.SMP", EFileJudgment::Refused},
             {"foreign.SMP", EFileJudgment::Refused}, {"excluded.SMP", EFileJudgment::Refused},
             {"method.MTH", EFileJudgment::Refused},  {"PIPE.SMP", EFileJudgment::Refused},
-            {"SOCKET.SMP", EFileJudgment::Refused},  {"turned.SMP", EFileJudgment::Unknown},
-            {"new.SMP", EFileJudgment::Unknown},     {"missing.SMP", EFileJudgment::Unknown}};
+            {"SOCKET.SMP", EFileJudgment::Refused},  {"turned.SMP", EFileJudgment::Refused},
+            {"new.SMP", EFileJudgment::Listed},      {"missing.SMP", EFileJudgment::Refused}};
 }
 
 // A folder's judge, asked from another thread as the dialog asks it, says of every file what the
 // listing says, from what the catalogue held when the judge was made; a file the catalogue has not
-// read as it is now is left to the listing.
+// read as it is now (changed or new since) the judge reads itself, in that thread, and a file gone
+// is not listed.
 TEST_F(CFolderJudgeTest, AFolderJudgeSaysWhatTheListingSaysOfEveryDocumentTheCatalogueReadAsItIs) {
     const SJudgments expected = MakeJudgedFolder(catalogue);
     CFileSelector& samples = Selector(3, 0);
