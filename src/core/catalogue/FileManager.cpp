@@ -326,6 +326,10 @@ CFolderAttrCache* CFileManager::GetCache(const CFileSpec& spec) {
     }
     m_currentCache = cache.get();
     m_caches.push_back(std::move(cache));
+    if (auto read = m_listingReads.extract(spec.GetFolder().Value()); !read.empty()) {
+        m_currentCache->TakeRead(std::move(read.mapped()));
+        m_currentCache->StoreRead();
+    }
     return m_currentCache;
 }
 
@@ -403,7 +407,10 @@ void CFileManager::StoreFileData(const CFileSpec& spec) {
 void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries) {
     CFolderAttrCache* cache = FindCache(folder);
     if (!cache) {
-        StoreListingReads(folder, std::move(entries));
+        StoreListingReads(folder, entries);
+        std::vector<CatalogEntry>& kept = m_listingReads[folder.GetFolder().Value()];
+        kept.insert(kept.end(), std::make_move_iterator(entries.begin()),
+                    std::make_move_iterator(entries.end()));
         return;
     }
     cache->TakeRead(std::move(entries));

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 struct CatalogRecord;
@@ -117,8 +118,9 @@ public:
     // EStore::Later.
     void StoreFileData(const CFileSpec& spec);
     // What a listing read of the folder's files in threads of its own: into the folder's cache and
-    // from there its database where the catalogue holds the folder, else into the database by a
-    // thread (taking the folder up here would read its whole database on the program's thread).
+    // from there its database where the catalogue holds the folder; else into the database by a
+    // thread and into the cache once the catalogue takes the folder up (taking it up here would read
+    // its whole database on the program's thread).
     void TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries);
     // The files of the spec's folder (a library's folders) that the last listing could not read as
     // documents, each with its folder and the problem that says why; nothing is read here.
@@ -167,6 +169,9 @@ private:
     FileDataList m_files;
     std::vector<std::unique_ptr<CFolderAttrCache>> m_caches;
     CFolderAttrCache* m_currentCache = nullptr;
+    // What listings read of folders no cache held then, by folder: the cache made for the folder
+    // takes it, so that its first walk does not read those files again.
+    std::unordered_map<std::u16string, std::vector<CatalogEntry>> m_listingReads;
     int m_lastError = FM_ERR_NONE;
     // Why the last folder cache could not be had (a C library error code).
     int m_cacheError = ENOENT;

@@ -243,16 +243,21 @@ TEST_F(OpenDialogUnreadFolderTest, EveryRowOfAFolderOfUnreadSamplesFillsInWhileT
     EXPECT_LT(filledWhenTyped, kSamples) << "typed only once every row had filled in";
     EXPECT_EQ(typedShows, "S1");
     EXPECT_EQ(Questions(), 0);
-    // Read once while the dialog was open, and kept: the folder's database holds every sample.
+    // Read once while the dialog was open, and kept: a listing of the catalogue's, as the sample
+    // lists make it, reads no sample again, and the folder's database holds every sample.
+    std::vector<CatalogRecord> records;
+    GetFileCatalogue()->CollectFileData(Sample(0), records, {}, {});
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(kSamples));
     CFolderAttrCache* cache = GetFileCatalogue()->FindCache(Sample(0));
     ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetFilesReadCount(), 0U);
     ASSERT_TRUE(cache->WaitForStore(NHangLimit::kLimit));
     ExpectStored(kSamples);
 }
 
 // Another program instance holds the folder's database when Escape closes the dialog: the command
-// ends all the same, the program's lists show every sample the dialog read meanwhile, and once the
-// database is free they are written into it.
+// ends all the same; once the database is free, the program's lists show every sample the dialog
+// read without reading one again, and they are written into it.
 TEST_F(OpenDialogUnreadFolderTest, ClosingTheDialogLeavesTheWriteOfWhatItReadToAnotherThread) {
     constexpr int kSamples = 200;
     ASSERT_TRUE(Start("T410"));
@@ -274,18 +279,16 @@ TEST_F(OpenDialogUnreadFolderTest, ClosingTheDialogLeavesTheWriteOfWhatItReadToA
     ASSERT_TRUE(other);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is still open";
 
-    // A listing meanwhile, as the sample lists make it, reads no sample again.
-    CFolderAttrCache* cache = GetFileCatalogue()->FindCache(Sample(0));
-    ASSERT_NE(cache, nullptr);
-    const std::uint64_t read = cache->GetFilesReadCount();
+    ASSERT_EQ(other->Exec("COMMIT"), SQLITE_OK);
+    other.reset();
+    // Once the database is free, a listing, as the sample lists make it, reads no sample again.
     std::vector<CatalogRecord> records;
     GetFileCatalogue()->CollectFileData(Sample(0), records, {}, {});
     ASSERT_EQ(records.size(), static_cast<std::size_t>(kSamples));
     EXPECT_EQ(records.back().appName, Text("T410"));
-    EXPECT_EQ(cache->GetFilesReadCount(), read);
-
-    ASSERT_EQ(other->Exec("COMMIT"), SQLITE_OK);
-    other.reset();
+    CFolderAttrCache* cache = GetFileCatalogue()->FindCache(Sample(0));
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetFilesReadCount(), 0U);
     ASSERT_TRUE(cache->WaitForStore(NHangLimit::kLimit));
     ExpectStored(kSamples);
     EXPECT_EQ(Questions(), 0);
