@@ -407,7 +407,6 @@ void CFileManager::StoreFileData(const CFileSpec& spec) {
 void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries) {
     CFolderAttrCache* cache = FindCache(folder);
     if (!cache) {
-        StoreListingReads(folder, entries);
         std::vector<CatalogEntry>& kept = m_listingReads[folder.GetFolder().Value()];
         kept.insert(kept.end(), std::make_move_iterator(entries.begin()),
                     std::make_move_iterator(entries.end()));

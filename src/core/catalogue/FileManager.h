@@ -117,10 +117,9 @@ public:
     // Writes to the database of the spec's folder what RefreshFileData read there with
     // EStore::Later.
     void StoreFileData(const CFileSpec& spec);
-    // What a listing read of the folder's files in threads of its own: into the folder's cache and
-    // from there its database where the catalogue holds the folder; else into the database by a
-    // thread and into the cache once the catalogue takes the folder up (taking it up here would read
-    // its whole database on the program's thread).
+    // What a listing read of the folder's files in threads of its own: into the folder's cache, and
+    // from there its database, where the catalogue holds the folder; else kept until it takes the
+    // folder up (taking it up here would read its whole database on the program's thread).
     void TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries);
     // The files of the spec's folder (a library's folders) that the last listing could not read as
     // documents, each with its folder and the problem that says why; nothing is read here.

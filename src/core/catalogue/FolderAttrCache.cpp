@@ -8,7 +8,6 @@
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
-#include "platform/window/FolderReader.h"
 #include "platform/window/WaitCursor.h"
 
 #include <algorithm>
@@ -267,15 +266,23 @@ SReadHookRegistry& ReadHooks() {
     return *registry;
 }
 
-void CallReadHook(const std::string& database) {
+SReadHookRegistry& CloseHooks() {
+    static auto* registry = new SReadHookRegistry;
+    return *registry;
+}
+
+void CallHook(SReadHookRegistry& registry, const std::string& database) {
     CatalogueReadHook hook;
     {
-        SReadHookRegistry& registry = ReadHooks();
         const std::lock_guard lock(registry.mutex);
         hook = registry.hook;
     }
     if (hook)
         hook(database);
+}
+
+void CallReadHook(const std::string& database) {
+    CallHook(ReadHooks(), database);
 }
 
 using ReadingConnection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
@@ -335,6 +342,12 @@ CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook) {
     return std::exchange(registry.hook, std::move(hook));
 }
 
+CatalogueReadHook InstallCatalogueCloseHook(CatalogueReadHook hook) {
+    SReadHookRegistry& registry = CloseHooks();
+    const std::lock_guard lock(registry.mutex);
+    return std::exchange(registry.hook, std::move(hook));
+}
+
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped) {
     out.clear();
@@ -369,6 +382,7 @@ bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
 }
 
 struct CCatalogDocumentReader::SConnection {
+    std::string database;
     ReadingConnection db{nullptr, sqlite3_close};
     ReadingStatement document{nullptr, sqlite3_finalize};
     ReadingStatement finerTime{nullptr, sqlite3_finalize};
@@ -379,11 +393,17 @@ CCatalogDocumentReader::CCatalogDocumentReader(const CFileSpec& folder)
     m_connection->db = OpenForReading(folder);
     if (!m_connection->db)
         return;
+    CFileSpec database(folder);
+    database.SetFileName(CFolderAttrCache::kDatabaseName);
+    m_connection->database = database.GetLocalPath();
     m_connection->document = PrepareReading(m_connection->db.get(), kLoadDocumentSql);
     m_connection->finerTime = PrepareReading(m_connection->db.get(), kLoadDocumentFinerTimeSql);
 }
 
-CCatalogDocumentReader::~CCatalogDocumentReader() = default;
+CCatalogDocumentReader::~CCatalogDocumentReader() {
+    if (m_connection->db)
+        CallHook(CloseHooks(), m_connection->database);
+}
 
 bool CCatalogDocumentReader::Read(const std::u16string& name, CatalogFileState& out) {
     sqlite3_stmt* document = m_connection->document.get();
@@ -689,24 +709,6 @@ void RunStoreWrite(const std::shared_ptr<SStoreWrite>& store) {
 }
 
 } // namespace
-
-void StoreListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries) {
-    if (entries.empty())
-        return;
-    CFileSpec database;
-    database.SetFolder(folder.GetFolder());
-    database.SetFileName(CFolderAttrCache::kDatabaseName);
-    auto store = std::make_shared<SStoreWrite>();
-    store->databasePath = database.GetLocalPath();
-    store->folderPath = database.GetLocalFolder();
-    store->documents.Reserve(entries.size());
-    for (const CatalogEntry& entry : entries)
-        store->documents.Add(entry.name, &entry);
-    NPlatform::StartFolderThread([store] {
-        std::u16string errorText;
-        WriteStore(*store, errorText);
-    });
-}
 
 struct CFolderAttrCache::SStoreJob : SStoreWrite {
     // The cache's own, never touched by the writing thread: the names handed over, and the first

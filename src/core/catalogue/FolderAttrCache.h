@@ -78,17 +78,14 @@ using CatalogFileStates = std::unordered_map<std::u16string, CatalogFileState>;
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped = {});
 
-// Writes what a listing read in threads of its own of a folder that no cache holds (the file
-// dialog's judges) into the folder's database, in a thread of its own with a connection of its
-// own, in one transaction: nothing waits for it, and a database that is missing, or that cannot be
-// written now, is left as it is (the files are read again when the folder is next taken up).
-void StoreListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries);
-
 // Called with the database's path on the reading thread before a connection that only reads
 // (ReadCatalogFileStates, CCatalogDocumentReader) opens it. Tests hold a reading with it, as a share
 // that stopped answering holds it. Answers the hook in force before.
 using CatalogueReadHook = std::function<void(const std::string& database)>;
 CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook);
+// The same, called before a CCatalogDocumentReader's connection closes: closing a database on a
+// share that stopped answering waits for the share as well.
+CatalogueReadHook InstallCatalogueCloseHook(CatalogueReadHook hook);
 
 // What ReadCatalogFileStates reads of one document, looked up by its exact name through a
 // connection of its own that only reads, opened with the reader: for a thread that wants a few

@@ -40,7 +40,15 @@ public:
     explicit CFolderReading(const CFileSpec& folder) : m_state(std::make_shared<SState>(folder)) {
         NPlatform::StartFolderThread([state = m_state] { state->Read(); });
     }
-    ~CFolderReading() { m_state->stopped.store(true, std::memory_order_relaxed); }
+    // The judges' connections to the database are closed in a thread of their own: closing a
+    // database on a share that stopped answering waits for the share.
+    ~CFolderReading() {
+        m_state->stopped.store(true, std::memory_order_relaxed);
+        auto readers =
+            std::make_shared<std::vector<std::unique_ptr<CCatalogDocumentReader>>>(m_state->TakeReaders());
+        if (!readers->empty())
+            NPlatform::StartFolderThread([readers] { readers->clear(); });
+    }
     CFolderReading(const CFolderReading&) = delete;
     CFolderReading& operator=(const CFolderReading&) = delete;
 
@@ -95,6 +103,10 @@ private:
                 }
             }
             return std::make_unique<CCatalogDocumentReader>(folder);
+        }
+        std::vector<std::unique_ptr<CCatalogDocumentReader>> TakeReaders() {
+            const std::lock_guard lock(mutex);
+            return std::exchange(readers, {});
         }
         void GiveBack(std::unique_ptr<CCatalogDocumentReader> reader) {
             const std::lock_guard lock(mutex);

@@ -6,9 +6,9 @@
 // not hold as it is now itself, quietly, as the catalogue would: the dialog's thread never waits
 // for a file of the folder (a share that stopped answering holds the read). For each file it could
 // not read it keeps the message that says why: for its row, and for the moment it is chosen. What
-// it read goes to the catalogue, and into the folder's database, when the dialog is over. What a
-// row of the list shows is what was found when its file was judged: the list is drawn without a
-// look at the disk or at the folder's database.
+// it read goes to the catalogue when the dialog is over, and from there into the folder's
+// database. What a row of the list shows is what was found when its file was judged: the list is
+// drawn without a look at the disk or at the folder's database.
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"

@@ -118,6 +118,11 @@ protected:
     // timed from the command, and the process's exit with the write still held.
     void RunChild(const fs::path& result) {
         ASSERT_TRUE(Start("T410"));
+        // The program's lists have taken the data folder up before the samples came: what the
+        // dialog reads goes to that folder's cache, and from there to its database.
+        std::vector<CatalogRecord> records;
+        GetFileCatalogue()->CollectFileData(Sample(0), records, {}, {});
+        ASSERT_NE(GetFileCatalogue()->FindCache(Sample(0)), nullptr);
         ASSERT_NO_FATAL_FAILURE(MakeUnreadSamples(kSamples));
         CFileSpec database = Sample(0);
         database.SetFileName(CFolderAttrCache::kDatabaseName);

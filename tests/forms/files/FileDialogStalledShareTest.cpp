@@ -5,6 +5,8 @@
 // at each test's end, so that the threads it held end.
 #include "FileDialogTestSupport.h"
 #include "core/catalogue/FolderAttrCache.h"
+#include "forms/files/MMFileFilter.h"
+#include "forms/files/QuietFileListing.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/window/FileDialogWindow.h"
@@ -116,6 +118,38 @@ private:
     std::chrono::steady_clock::time_point m_answersAt;
     int m_held = 0;
     std::thread::id m_onlyThread;
+};
+
+// Holds the first reading of a folder's database opened until Open; the others pass.
+class CFirstReadGate {
+public:
+    void Pass() {
+        std::unique_lock lock(m_mutex);
+        if (!m_first)
+            return;
+        m_first = false;
+        m_holding = true;
+        m_changed.wait(lock, [this] { return m_open; });
+        m_holding = false;
+    }
+    bool Holding() const {
+        const std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void Open() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_first = true;
+    bool m_holding = false;
+    bool m_open = false;
 };
 
 // The loop's longest pause between two turns of a timer that fires every few milliseconds, from
@@ -234,8 +268,10 @@ protected:
     }
     ~FileDialogStalledShareTest() override {
         m_share->Answer();
+        m_gate->Open();
         NPlatform::InstallFileStatusHook(std::move(m_previousStatusHook));
         InstallCatalogueReadHook(std::move(m_previousReadHook));
+        InstallCatalogueCloseHook(std::move(m_previousCloseHook));
         CFileSelector::SetSystemFileDialog(m_previousDialog);
         // The threads the share held end once it answers.
         const NHangLimit::CDeadline deadline;
@@ -254,6 +290,16 @@ protected:
             InstallCatalogueReadHook([share = m_share](const std::string& path) { share->Look(path); });
     }
 
+    // The first reading of the folder's database opened waits at the gate.
+    void HoldFirstDatabaseRead() {
+        m_previousReadHook = InstallCatalogueReadHook([gate = m_gate](const std::string&) { gate->Pass(); });
+    }
+    // Closes of the judges' connections to the folder's database wait while the share is stalled.
+    void HoldDatabaseCloses() {
+        m_previousCloseHook =
+            InstallCatalogueCloseHook([share = m_share](const std::string& path) { share->Look(path); });
+    }
+
     CFileSelector& OpenSelector() {
         record = *FindFileTypeRecord(kOpenRecord);
         record.showsApplicationColumn = 1;
@@ -264,12 +310,14 @@ protected:
     }
 
     std::shared_ptr<CStalledShare> m_share;
+    std::shared_ptr<CFirstReadGate> m_gate = std::make_shared<CFirstReadGate>();
 
 private:
     CShellFileDialog m_shell;
     ISystemFileDialog* m_previousDialog;
     NPlatform::FileStatusHook m_previousStatusHook;
     CatalogueReadHook m_previousReadHook;
+    CatalogueReadHook m_previousCloseHook;
 };
 
 // What the program read of the folder before File > Open: nothing, the folder as the catalogue
@@ -348,8 +396,7 @@ TEST_P(FileDialogStalledShareRowsTest, RowsHoveredAndPaintedWhileTheShareHoldsEv
 // file under a sample's name) are read by the listing's threads: the share answers those and holds
 // every look of the dialog's thread at a file, and the list fills, its rows hovered and painted,
 // without a pause of the loop. What the rows show is what the catalogue says of each file when it
-// reads it; the catalogue, or the folder's database, then holds the new samples without reading
-// them again.
+// reads it; the catalogue then holds the new samples without reading them again.
 TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreReadByTheListingsThreads) {
     constexpr int kKnown = 6;
     for (int i = 0; i < kKnown; ++i)
@@ -402,8 +449,8 @@ TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreRe
     EXPECT_EQ(listed.count("notes.SMP"), 0U) << "another program's file is listed as a sample";
     EXPECT_EQ(application.toStdString(), "TestApp");
 
-    // What the listing read reaches the catalogue, or the database where the catalogue does not
-    // hold the folder, once the dialog is over.
+    // What the listing read reaches the catalogue once the dialog is over; where the catalogue
+    // does not hold the folder, once it takes it up.
     const NHangLimit::CDeadline deadline;
     while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -411,15 +458,12 @@ TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreRe
         ASSERT_EQ(catalogue.FindCache(Spec("any.SMP")), cache);
         EXPECT_EQ(cache->GetFilesReadCount(), readBefore) << "the catalogue read the files again";
         EXPECT_EQ(std::string(catalogue.GetFileAttribute(Spec("S123.SMP"), 0).GetNarrow()), "TestApp");
-    } else if (GetParam() == EReadBefore::IntoTheDatabaseOnly) {
+    } else {
         EXPECT_EQ(catalogue.FindCache(Spec("any.SMP")), nullptr) << "the dialog took the folder up";
-        CFileSpec folder;
-        folder.SetFolder(Text(Folder() + "/"));
-        CatalogFileStates states;
-        ASSERT_TRUE(ReadCatalogFileStates(folder, states));
-        const auto read = states.find(u"S123.SMP");
-        ASSERT_NE(read, states.end()) << "the database does not hold what the dialog read";
-        EXPECT_EQ(std::string(read->second.appName.GetNarrow()), "TestApp");
+        // The catalogue takes the folder up: it holds the new samples as the dialog read them.
+        EXPECT_EQ(std::string(catalogue.GetFileAttribute(Spec("S123.SMP"), 0).GetNarrow()), "TestApp");
+        ASSERT_NE(catalogue.FindCache(Spec("any.SMP")), nullptr);
+        EXPECT_EQ(catalogue.FindCache(Spec("any.SMP"))->GetFilesReadCount(), 0U);
     }
     // What the catalogue itself says of the damaged file when it reads it.
     catalogue.RefreshFileData(Spec("broken.SMP"), EStore::Later);
@@ -496,6 +540,56 @@ TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudge
     EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
     EXPECT_EQ(madeApplication.toStdString(), "TestApp");
     EXPECT_EQ(writtenApplication.toStdString(), "TestApp");
+}
+
+// The dialog's end lets go of its listing on the dialog's thread: while the share holds the close
+// of the connection a judge opened to the folder's database (to look a document up while the whole
+// database was still being read), the end does not wait for it.
+TEST_F(FileDialogStalledShareTest, TheListingsEndDoesNotWaitForTheCloseOfItsJudgesDatabaseConnections) {
+    for (int i = 0; i < 6; ++i)
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    {
+        CFileManager earlierRun(Text("TestApp"));
+        earlierRun.AddKnownApplication(Text("TestApp"));
+        earlierRun.SetIncludeList({CAppNameEntry(0, Text("TestApp"), 4)});
+        std::vector<CatalogRecord> records;
+        ASSERT_EQ(earlierRun.CollectFileData(Spec("any.SMP"), records, {}, {}), 0);
+    }
+    HoldFirstDatabaseRead();
+    const CMMFileFilter filter(OpenSelector(), 0);
+    auto listing = std::make_unique<CQuietFileListing>();
+    NPlatform::FolderFileJudge judge = listing->FolderJudge(filter, Text(Folder()));
+    ASSERT_TRUE(judge);
+    const NHangLimit::CDeadline reading;
+    while (!m_gate->Holding() && !reading.Passed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(m_gate->Holding()) << "the whole database was not read in a thread";
+    // The whole database is still being read: the judge looks the document up on its own.
+    NPlatform::EFileJudgment judged = NPlatform::EFileJudgment::Unknown;
+    std::thread([&] { judged = judge(u"S100.SMP"); }).join();
+    EXPECT_EQ(judged, NPlatform::EFileJudgment::Listed);
+    m_gate->Open();
+    const NHangLimit::CDeadline read;
+    while (NPlatform::RunningFolderThreads() > 0 && !read.Passed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    HoldDatabaseCloses();
+    m_share->Stall();
+    QElapsedTimer clock;
+    clock.start();
+    judge = {};
+    listing.reset();
+    const qint64 ended = clock.elapsed();
+    const NHangLimit::CDeadline closing;
+    while (m_share->Held() == 0 && !closing.Passed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int held = m_share->Held();
+    const bool silent = m_share->Silent();
+    m_share->Answer();
+
+    EXPECT_EQ(held, 1) << "the judge's connection was not closed, or closed twice";
+    EXPECT_TRUE(silent) << "the share answered before the close was held";
+    EXPECT_LT(ended, kLongestPauseMs) << "the listing's end, in milliseconds";
 }
 
 // The folder's catalogue database does not answer when File > Open enters the folder (its reading
