@@ -162,6 +162,22 @@ protected:
         return lines;
     }
 
+    // One box and one log line name the folder, each saying that it does not answer and what
+    // stands in for it, in those words and not in the other's.
+    void ExpectToldOnce(const std::string& folder, const std::string& standIn,
+                        const std::string& wrong) const {
+        const std::vector<std::string> boxes = BoxTextsNaming(folder);
+        EXPECT_EQ(boxes.size(), 1U) << "one box for the folder, not one for each setting";
+        std::vector<std::string> told = LogLinesNaming(folder);
+        EXPECT_EQ(told.size(), 1U) << LogText();
+        told.insert(told.end(), boxes.begin(), boxes.end());
+        for (const std::string& text : told) {
+            EXPECT_NE(text.find("does not answer"), std::string::npos) << text;
+            EXPECT_NE(text.find(standIn), std::string::npos) << text;
+            EXPECT_EQ(text.find(wrong), std::string::npos) << text;
+        }
+    }
+
     std::string Directory(const char* key) const {
         std::u16string directory;
         NPlatform::GetPrivateProfileString(NPlatform::Utf8ToUtf16(key), u"Directory", u"", directory, 10000,
@@ -228,13 +244,7 @@ TEST_F(StalledShareStartTest, AFolderFiveSettingsNameIsToldOfOnceAndEachOfThemFa
     Settle();
     EXPECT_FALSE(share->IsOpen()) << "the start waited for the share";
 
-    const std::vector<std::string> boxes = BoxTextsNaming(folder);
-    ASSERT_EQ(boxes.size(), 1U) << "one box for the folder, not one for each setting";
-    EXPECT_NE(boxes[0].find("does not answer"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("the default folder is used instead"), std::string::npos) << boxes[0];
-    const std::vector<std::string> lines = LogLinesNaming(folder);
-    ASSERT_EQ(lines.size(), 1U) << LogText();
-    EXPECT_NE(lines[0].find("does not answer"), std::string::npos) << lines[0];
+    ExpectToldOnce(folder, "the default folder is used instead", "program folder");
 
     const CFileSubsystem* files = GetFileSubsystem();
     ASSERT_NE(files, nullptr);
@@ -256,14 +266,7 @@ TEST_F(StalledShareStartTest, ADefaultFolderThatDoesNotAnswerIsToldOfOnceAsGivin
     EXPECT_FALSE(share->IsOpen()) << "the start waited for the share";
 
     const std::string folder = home.Path() + "/data/";
-    const std::vector<std::string> boxes = BoxTextsNaming(folder);
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_NE(boxes[0].find("does not answer"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("the program folder is used instead"), std::string::npos) << boxes[0];
-    EXPECT_EQ(boxes[0].find("default folder"), std::string::npos) << boxes[0];
-    const std::vector<std::string> lines = LogLinesNaming(folder);
-    ASSERT_EQ(lines.size(), 1U) << LogText();
-    EXPECT_NE(lines[0].find("the program folder is used instead"), std::string::npos) << lines[0];
+    ExpectToldOnce(folder, "the program folder is used instead", "default folder");
 
     const CFileSubsystem* files = GetFileSubsystem();
     ASSERT_NE(files, nullptr);
