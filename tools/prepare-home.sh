@@ -12,8 +12,25 @@ fi
 home=$1
 defaultsample=$2
 svtdemo=$3
+# Makes the folder (a path under the program folder) where nothing stands at its name. A link is
+# left as it is and never looked through, nor is anything under it: a data folder linked onto a
+# share that does not answer would hold any question about it (mkdir -p, test -e, test -d) in the
+# kernel, and the program, which does not wait for such a share, would never start.
+make_folder() {
+  local path=$home
+  local part
+  local IFS=/
+  for part in $1; do
+    path=$path/$part
+    [ -L "$path" ] && return 0
+    [ -e "$path" ] || mkdir -- "$path"
+  done
+}
+mkdir -p -- "$home"
 # The program needs the INI file to exist; the folders are those its file dialogs start in.
-mkdir -p "$home"/{data,param,service/userdiag,service/template,referenc,scripts,Libraries,Hardware}
+for folder in data param service/userdiag service/template referenc scripts Libraries Hardware; do
+  make_folder "$folder"
+done
 # A new INI file configures one unit, the simulated instrument (a serial number beginning with
 # DEM), so that a first start shows a unit coming up.
 [ -f "$home/hgporo.INI" ] ||

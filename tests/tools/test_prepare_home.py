@@ -54,7 +54,9 @@ def run(root, cwd, home=None):
         env["HGPORO_HOME"] = home
     done = subprocess.run(["bash", str(root / "clone" / "run.sh")], cwd=cwd, env=env,
                           capture_output=True, text=True, timeout=600)
-    return done, (root / "record").read_text().splitlines()
+    # No record: run.sh ended before it started the program.
+    record = root / "record"
+    return done, record.read_text().splitlines() if record.exists() else []
 
 
 def check(name, condition, detail=""):
@@ -103,8 +105,33 @@ def case_relative_home_from_elsewhere():
         check("relative HGPORO_HOME", record[1:] == [str(folder)], record)
 
 
+def case_data_folder_linked_onto_what_is_not_there():
+    # A data folder linked onto a share: the link is the lab's and is left as it is, and nothing
+    # looks through it (a share that does not answer would hold the look, and the start with it).
+    # A link whose target is missing stands in here for a share that is not there.
+    with tempfile.TemporaryDirectory() as temp:
+        root = pathlib.Path(temp)
+        clone = fresh_clone(root)
+        folder = clone / PROGRAM
+        target = root / "share" / "data"
+        (folder / "data").symlink_to(target)
+        (folder / "service").mkdir()
+        (folder / "service" / "userdiag").symlink_to(root / "share" / "userdiag")
+        done, _ = run(root, clone)
+        case = "data folder linked onto what is not there"
+        check(case, done.returncode == 0, f"run.sh exited {done.returncode}: {done.stderr}")
+        check(case, "could not" not in done.stderr, done.stderr)
+        check(case, os.readlink(folder / "data") == str(target), "the link was changed")
+        check(case, not (root / "share").exists(), "the link's target was made")
+        check(case, (folder / "service" / "userdiag").is_symlink(), "the second link was replaced")
+        for relative in ["hgporo.INI", "hgporo.SMP", "param", "service/template", "referenc", "scripts",
+                         "Libraries", "Hardware"]:
+            check(case, (folder / relative).exists(), f"{relative} missing in {folder}")
+
+
 case_relative_program_folder()
 case_relative_home_from_elsewhere()
+case_data_folder_linked_onto_what_is_not_there()
 for failure in FAILURES:
     print(failure)
 sys.exit(1 if FAILURES else 0)

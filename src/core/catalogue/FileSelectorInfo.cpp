@@ -14,6 +14,7 @@ namespace {
 
 constexpr UINT kIdsFolderMissing = 1566;
 constexpr UINT kIdsFolderNotAnswering = 1567;
+constexpr UINT kIdsFolderNotAnsweringProgramFolderUsed = 1569;
 constexpr UINT kIdsLibraryFolderMissing = 1942;
 // The INI values are read into a buffer of this many characters.
 constexpr int kValueBuffer = 10000;
@@ -56,18 +57,32 @@ void AskOf(const CFileSpec& spec, NPlatform::CFolderProbe& probe) {
         probe.Ask(local);
 }
 
-// As EnsureFolder, with the answers of the probe; a folder that does not answer is said to be so.
+// A folder several settings name would otherwise be told of once for each of them.
+void PostNoticeOnce(const CStr& text, FolderNoticesTold& told) {
+    if (told.insert(text).second)
+        PostUserMessage(text);
+}
+
+// As EnsureFolder, with the answers of the probe; a folder that does not answer is said to be so,
+// once, and the message names what stands in for it: the default subfolder, or the program folder
+// when that does not answer either (the default itself on the share, say).
 void EnsureAnsweringFolder(CFileSpec& spec, int messageId, const CStr& subfolder,
-                           NPlatform::CFolderProbe& probe) {
+                           NPlatform::CFolderProbe& probe, FolderNoticesTold& told) {
     const NPlatform::EFolderAnswer answer = AnswerOf(spec, probe);
     if (answer == NPlatform::EFolderAnswer::kFolder)
         return;
-    const UINT missing = messageId != 0 ? static_cast<UINT>(messageId) : kIdsFolderMissing;
-    const UINT message = answer == NPlatform::EFolderAnswer::kNoAnswer ? kIdsFolderNotAnswering : missing;
-    PostUserMessage(CStr(FormatFromResource(message) % FolderAsTheUserReadsIt(spec)));
+    const CStr named = FolderAsTheUserReadsIt(spec);
     spec.SetFolder(CStr(ProgramFolderText(), subfolder));
-    if (AnswerOf(spec, probe) != NPlatform::EFolderAnswer::kFolder)
+    const bool defaultAnswers = AnswerOf(spec, probe) == NPlatform::EFolderAnswer::kFolder;
+    if (!defaultAnswers)
         spec.SetFolder(ProgramFolderText());
+    if (answer != NPlatform::EFolderAnswer::kNoAnswer) {
+        const UINT missing = messageId != 0 ? static_cast<UINT>(messageId) : kIdsFolderMissing;
+        PostUserMessage(CStr(FormatFromResource(missing) % named));
+        return;
+    }
+    const UINT message = defaultAnswers ? kIdsFolderNotAnswering : kIdsFolderNotAnsweringProgramFolderUsed;
+    PostNoticeOnce(CStr(FormatFromResource(message) % named), told);
 }
 
 CFileSpec LibraryFolder(const CFileSpec& location) {
@@ -110,31 +125,31 @@ CStr CFileSelectorInfo::SettingFolder(const CIniFile& ini) const {
     return directory;
 }
 
-void CFileSelectorInfo::Load(const CIniFile& ini, NPlatform::CFolderProbe& probe) {
+void CFileSelectorInfo::Load(const CIniFile& ini, NPlatform::CFolderProbe& probe, FolderNoticesTold& told) {
     ReadCommon(ini);
     const CStr directory = SettingFolder(ini);
     CFileSpec folder(m_location);
     folder.SetFolder(directory);
     const CStr set = folder.GetFolder();
-    EnsureAnsweringFolder(folder, m_missingFolderMessageId, m_defaultSubfolder, probe);
+    EnsureAnsweringFolder(folder, m_missingFolderMessageId, m_defaultSubfolder, probe, told);
     SetFolder(folder.GetFolder());
     m_missingSetting = folder.GetFolder() == set ? CStr() : directory;
     m_standIn = m_missingSetting.IsEmpty() ? CStr() : m_location.GetFolder();
 }
 
-void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe) {
+void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe,
+                                          FolderNoticesTold& told) {
     if (m_key != CStr(kLibraryKey)) {
-        Load(ini, probe);
+        Load(ini, probe, told);
         return;
     }
     ReadCommon(ini);
     const CFileSpec folder = LibraryFolder(m_location);
     const NPlatform::EFolderAnswer answer = AnswerOf(folder, probe);
-    if (answer != NPlatform::EFolderAnswer::kFolder) {
-        const UINT message =
-            answer == NPlatform::EFolderAnswer::kNoAnswer ? kIdsFolderNotAnswering : kIdsLibraryFolderMissing;
-        PostUserMessage(CStr(FormatFromResource(message) % folder.GetFolder()));
-    }
+    if (answer == NPlatform::EFolderAnswer::kNoAnswer)
+        PostNoticeOnce(CStr(FormatFromResource(kIdsFolderNotAnswering) % folder.GetFolder()), told);
+    else if (answer == NPlatform::EFolderAnswer::kNoFolder)
+        PostUserMessage(CStr(FormatFromResource(kIdsLibraryFolderMissing) % folder.GetFolder()));
     SetFolder(folder.GetFolder());
 }
 

@@ -6,10 +6,16 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
+#include <set>
+
 class CIniFile;
 namespace NPlatform {
 class CFolderProbe;
 }
+
+// The texts of the boxes already shown at this start about folders that do not answer: a folder
+// several settings name is told of once, though each of them falls back.
+using FolderNoticesTold = std::set<CStr>;
 
 class CFileSelectorInfo {
 public:
@@ -20,13 +26,14 @@ public:
 
     // "Status", "SortColumn", "SortAscending" and "Directory" from the key's section; a remembered
     // folder that is gone, or that does not answer in the probe's time (a share that cannot be
-    // reached), is replaced as EnsureFolder does, after the record's message (1567 for one that
-    // does not answer). The setting itself stays as the lab made it: Save writes it back unless
-    // the user chose another folder, so that a share not mounted or not reached at one start is
-    // used again once it is there.
-    void Load(const CIniFile& ini, NPlatform::CFolderProbe& probe);
+    // reached), is replaced as EnsureFolder does, after the record's message. One that does not
+    // answer gets 1567, or 1569 when the default subfolder does not answer either and the program
+    // folder stands in, unless told holds the very text already. The setting itself stays as the
+    // lab made it: Save writes it back unless the user chose another folder, so that a share not
+    // mounted or not reached at one start is used again once it is there.
+    void Load(const CIniFile& ini, NPlatform::CFolderProbe& probe, FolderNoticesTold& told);
     // As Load; the library group always lives in the program folder's "Libraries".
-    void LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe);
+    void LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe, FolderNoticesTold& told);
     // Asks the probe about the folders Load may take (the setting's and the default's), so that the
     // records' folders are asked side by side before one of them is waited for.
     void AskFolders(const CIniFile& ini, NPlatform::CFolderProbe& probe) const;

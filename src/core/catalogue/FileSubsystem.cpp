@@ -135,10 +135,11 @@ void CFileSubsystem::ReadOptions() {
         FindSelectorInfo(kind).AskFolders(m_ini, probe);
     for (int kind : kLibraryKinds)
         FindSelectorInfo(kind).AskFolders(m_ini, probe);
+    FolderNoticesTold told;
     for (int kind : kPlainKinds)
-        FindSelectorInfo(kind).Load(m_ini, probe);
+        FindSelectorInfo(kind).Load(m_ini, probe, told);
     for (int kind : kLibraryKinds)
-        FindSelectorInfo(kind).LoadLibraryRecord(m_ini, probe);
+        FindSelectorInfo(kind).LoadLibraryRecord(m_ini, probe, told);
     m_reportDest = ValidDestination(m_reportDest);
     m_listDest = ValidDestination(m_listDest);
     m_printDest = ValidDestination(m_printDest);

@@ -20,8 +20,10 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,18 +88,32 @@ struct SShare {
     }
 };
 
+// The records whose folder is the program folder's "data" unless the settings name another.
+struct SDataRecord {
+    int kind;
+    const char* key;
+};
+constexpr SDataRecord kDataRecords[] = {
+    {1, "SampleDirectoryInfo"},  {10, "StartDirectoryInfo"},   {13, "ImportDirectoryInfo"},
+    {14, "ExportDirectoryInfo"}, {15, "ConvertDirectoryInfo"},
+};
+
 class StalledShareStartTest : public CRunningProgram {
 protected:
     StalledShareStartTest() {
         share->root = home.Path() + "/share";
+        m_previousHook = NPlatform::InstallFolderProbeHook(
+            [held = share](const std::string& folder) { held->Hold(folder); });
+    }
+
+    // The settings put the records of kShareRecords on the share, the export folder elsewhere.
+    void NameShareAndExportFolders() {
         for (const SShareRecord& record : kShareRecords) {
             fs::create_directories(share->root + "/" + record.subfolder);
             privateLines += std::string("[") + record.key + "]\nDirectory=" + SharedFolder(record) + "\n";
         }
         fs::create_directories(ExportFolder());
         privateLines += std::string("[") + kExportKey + "]\nDirectory=" + ExportFolder() + "\n";
-        m_previousHook = NPlatform::InstallFolderProbeHook(
-            [held = share](const std::string& folder) { held->Hold(folder); });
     }
     ~StalledShareStartTest() override {
         share->Open();
@@ -122,11 +138,51 @@ protected:
 
     // The boxes shown whose text names the folder.
     int BoxesNaming(const std::string& folder) const {
+        return static_cast<int>(BoxTextsNaming(folder).size());
+    }
+
+    std::vector<std::string> BoxTextsNaming(const std::string& folder) const {
         const std::u16string name(folder.begin(), folder.end());
-        int count = 0;
-        for (const auto& box : runner.MessageBoxes())
-            count += box.text.find(name) != std::u16string::npos ? 1 : 0;
-        return count;
+        std::vector<std::string> texts;
+        for (const auto& box : runner.MessageBoxes()) {
+            if (box.text.find(name) != std::u16string::npos)
+                texts.push_back(NPlatform::Utf16ToUtf8(box.text));
+        }
+        return texts;
+    }
+
+    // The lines of the application log that name the folder.
+    std::vector<std::string> LogLinesNaming(const std::string& folder) const {
+        std::istringstream log(LogText());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(folder) != std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // One box and one log line name the folder, each saying that it does not answer and what
+    // stands in for it, in those words and not in the other's.
+    void ExpectToldOnce(const std::string& folder, const std::string& standIn,
+                        const std::string& wrong) const {
+        const std::vector<std::string> boxes = BoxTextsNaming(folder);
+        EXPECT_EQ(boxes.size(), 1U) << "one box for the folder, not one for each setting";
+        std::vector<std::string> told = LogLinesNaming(folder);
+        EXPECT_EQ(told.size(), 1U) << LogText();
+        told.insert(told.end(), boxes.begin(), boxes.end());
+        for (const std::string& text : told) {
+            EXPECT_NE(text.find("does not answer"), std::string::npos) << text;
+            EXPECT_NE(text.find(standIn), std::string::npos) << text;
+            EXPECT_EQ(text.find(wrong), std::string::npos) << text;
+        }
+    }
+
+    std::string Directory(const char* key) const {
+        std::u16string directory;
+        NPlatform::GetPrivateProfileString(NPlatform::Utf8ToUtf16(key), u"Directory", u"", directory, 10000,
+                                           IniPath());
+        return NPlatform::Utf16ToUtf8(directory);
     }
 
     std::shared_ptr<SShare> share = std::make_shared<SShare>();
@@ -136,6 +192,7 @@ private:
 };
 
 TEST_F(StalledShareStartTest, TheWindowComesTheFoldersThatDoNotAnswerAreNamedAndWhatAnswersIsUsed) {
+    NameShareAndExportFolders();
     const SClock::time_point start = SClock::now();
     ASSERT_TRUE(Start("T430", "", false));
     const SClock::duration took = SClock::now() - start;
@@ -171,12 +228,51 @@ TEST_F(StalledShareStartTest, TheWindowComesTheFoldersThatDoNotAnswerAreNamedAnd
 
     // The lab's setting is what the next start tries again.
     Stop();
-    for (const SShareRecord& record : kShareRecords) {
-        std::u16string directory;
-        NPlatform::GetPrivateProfileString(NPlatform::Utf8ToUtf16(record.key), u"Directory", u"", directory,
-                                           10000, IniPath());
-        EXPECT_EQ(NPlatform::Utf16ToUtf8(directory), SharedFolder(record)) << record.key;
-    }
+    for (const SShareRecord& record : kShareRecords)
+        EXPECT_EQ(Directory(record.key), SharedFolder(record)) << record.key;
+}
+
+// The lab keeps its documents, reports, imports, exports and files to convert in one folder on the
+// share: the user is told of it once, in one box and one log line, and every one of the settings
+// falls back to the program's data folder, and is kept for the next start.
+TEST_F(StalledShareStartTest, AFolderFiveSettingsNameIsToldOfOnceAndEachOfThemFallsBack) {
+    const std::string folder = share->root + "/lab/";
+    fs::create_directories(folder);
+    for (const SDataRecord& record : kDataRecords)
+        privateLines += std::string("[") + record.key + "]\nDirectory=" + folder + "\n";
+    ASSERT_TRUE(Start("T430", "", false));
+    Settle();
+    EXPECT_FALSE(share->IsOpen()) << "the start waited for the share";
+
+    ExpectToldOnce(folder, "the default folder is used instead", "program folder");
+
+    const CFileSubsystem* files = GetFileSubsystem();
+    ASSERT_NE(files, nullptr);
+    for (const SDataRecord& record : kDataRecords)
+        EXPECT_EQ(files->FindSelectorInfo(record.kind).GetLocation().GetLocalFolder(), home.Path() + "/data/")
+            << record.key;
+    Stop();
+    for (const SDataRecord& record : kDataRecords)
+        EXPECT_EQ(Directory(record.key), folder) << record.key;
+}
+
+// The program's own data folder lies on the share (a link onto it, as a lab sets up a shared data
+// folder), and no setting names another: the box says that the program folder stands in, which is
+// what the records then use, once for the five records that default to it.
+TEST_F(StalledShareStartTest, ADefaultFolderThatDoesNotAnswerIsToldOfOnceAsGivingWayToTheProgramFolder) {
+    share->root = home.Path() + "/data";
+    ASSERT_TRUE(Start("T430", "", false));
+    Settle();
+    EXPECT_FALSE(share->IsOpen()) << "the start waited for the share";
+
+    const std::string folder = home.Path() + "/data/";
+    ExpectToldOnce(folder, "the program folder is used instead", "default folder");
+
+    const CFileSubsystem* files = GetFileSubsystem();
+    ASSERT_NE(files, nullptr);
+    for (const SDataRecord& record : kDataRecords)
+        EXPECT_EQ(files->FindSelectorInfo(record.kind).GetLocation().GetLocalFolder(), home.Path() + "/")
+            << record.key;
 }
 
 } // namespace
