@@ -516,7 +516,12 @@ bool CT2Sample::WriteToFile(const CFileSpec& spec) {
         // New data outdate whatever was computed from the old: values kept in the file (the
         // SPC values) are recomputed once the file no longer says "Clean".
         file->SetAttribute(FATTR_CLEANLINESS, kDirtyTag);
-        return file->RollbackUnless(file->Commit());
+        if (!file->RollbackUnless(file->Commit()))
+            return false;
+        // A window opened on the file during the run holds the points it read then, and answers
+        // every reader of the file with them: it reads the file again, once the points are there.
+        m_collected->TellOthersWritten();
+        return true;
     }
     const bool written = CSampleBase::WriteToFile(spec);
     // Saved whole under another name: the new file holds everything the sample shows.

@@ -217,11 +217,17 @@ bool CT2CollectedData::SaveToFile() {
     if (status != kRunWriteStatus)
         return false;
     const bool written = WriteSubset(file);
-    if (written && GetHub() != nullptr && !GetSubsetKey().IsEmpty()) {
-        CBaseRequest notice(kCollectedWriteAccess, 0, 0);
-        GetHub()->Notify(this, GetSubsetKey(), notice);
-    }
+    if (written)
+        TellOthersWritten();
     return written;
+}
+
+void CT2CollectedData::TellOthersWritten() {
+    Hub* hub = GetHub();
+    if (hub == nullptr || GetSubsetKey().IsEmpty())
+        return;
+    CBaseRequest notice(kCollectedWriteAccess, 0, 0);
+    hub->Notify(this, GetSubsetKey(), notice);
 }
 
 void CT2CollectedData::SetMercuryTemperature(const DHGTemperature& temperature) {

@@ -64,6 +64,10 @@ public:
     // How the sample's save reaches these data, by the file's status: a run's copy writes and tells
     // the others, an editor's copy reads what the run wrote and keeps it.
     bool SaveToFile();
+    // After a run's copy was written into the file: every other holder's copy reads the file
+    // again, as it no longer holds what the file does (an editor's copy also answers the readers
+    // of the file).
+    void TellOthersWritten();
 
     const CIntrusionData& GetIntrusionData() const { return m_points; }
     CIntrusionData& GetIntrusionData() { return m_points; }

@@ -7,13 +7,23 @@
 // run. No box calls the file damaged, and the sample is chosen and runs again at once.
 //
 // A window opened during a run that ended well saves again once the run has let go of the file.
+//
+// The review's graph, after a run during which the sample's window was opened (and kept or closed
+// again), draws every point the run stored, as it does without the window.
 #include "FullDiskRunRig.h"
 
 #include "app/MainFrameBase.h"
 #include "forms/editors/Container.h"
+#include "link/DT2Pressure.h"
 #include "platform/runtime/ProgramFolder.h"
+#include "reportsys/model/RSGraphAxisData.h"
+#include "reportsys/model/RSGraphCurveData.h"
+#include "reportsys/model/ReportGraphData.h"
 #include "runs/samples/UnfinishedRuns.h"
+#include "runs/views/HgPoroGraphView.h"
+#include "sample/conditions/SampleDescriptors.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/info/T2SampleInfo.h"
 #include "tests/app/MenuBarSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +33,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -350,5 +361,131 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunWindowSaveAfterRunTest,
                          [](const ::testing::TestParamInfo<SSaveCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// What becomes of the sample's window opened (File > Open) during the run, before its first point.
+enum class EReviewWindow { KeptOpen, ClosedBeforeAPoint };
+
+struct SReviewCase {
+    const char* name;
+    int kind;
+    EReviewWindow window;
+    // How long the unit's clock runs before the window closes: a low-pressure run evacuates
+    // for some seconds, a high-pressure run measures at once.
+    DWORD closeAfterMs;
+};
+
+void PrintTo(const SReviewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunWindowReviewGraphTest : public CWindowRig, public ::testing::WithParamInterface<SReviewCase> {
+protected:
+    // The graph of the analysis window's page now shown (the run's or the review's).
+    CHgPoroGraphView* PageGraph() const {
+        CAnalysisFrame* window = Frame(m_kind);
+        CWizzardView* page = window ? window->GetCurrentPageView() : nullptr;
+        auto* view = page ? dynamic_cast<CAnalysisStateView*>(page->GetStateView()) : nullptr;
+        return view ? view->GetGraph() : nullptr;
+    }
+    struct SCurve {
+        std::vector<double> x;
+        std::vector<double> y;
+    };
+    // The curve of the points the file holds as the graph draws them: from half the fill pressure
+    // up (the unit's start mark lies far below it), in the user's units, per gram.
+    static SCurve StoredCurve(const CFileSpec& spec) {
+        SCurve curve;
+        const auto file = CreateT2Sample(spec, HUB_READ);
+        CT2CollectedData* collected = file && file->IsBound() ? file->GetT2CollectedData() : nullptr;
+        const auto pen = collected ? collected->GetPenetrometerProp() : nullptr;
+        if (!pen)
+            return curve;
+        const CIntrusionData& points = collected->GetIntrusionData();
+        const double mass = file->GetT2SampleInfo()->GetMasses().sampleMass.GetValue();
+        const double fill = file->GetAnalysisCond()->m_pressureTable.GetFillPressure().GetValue();
+        for (WORD i = 0; i < points.GetPointCount(); ++i) {
+            const double p = points.GetPressure(i, *pen);
+            const double v = points.GetVolume(i, *pen) / mass;
+            if (p <= 0 || !std::isfinite(p) || !std::isfinite(v) || p < fill / 2)
+                continue;
+            curve.x.push_back(DT2Pressure::Formatter().ToDisplay(p));
+            curve.y.push_back(DIntrusionVol::Formatter().ToDisplay(v));
+        }
+        return curve;
+    }
+};
+
+// Every save of the run lands. The review's graph shows the sample's curve, named by its file, with
+// every point the run stored, value for value; the axes follow the points, not the empty graph's.
+TEST_P(RunWindowReviewGraphTest, TheReviewDrawsEveryStoredPoint) {
+    const SReviewCase& c = GetParam();
+    ASSERT_TRUE(Start("T430"));
+    ASSERT_NO_FATAL_FAILURE(MakeSampleFor(c.kind));
+    Answer(kYes, kNo);
+    ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
+    ClickWizardButton(kStartButton);
+    ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
+    ASSERT_TRUE(HeldPoints().empty()) << "the window opens before the run's first point";
+    CContainer* window = OpenSampleWindow();
+    ASSERT_NE(window, nullptr);
+    const HWND handle = window->GetSafeHwnd();
+    if (c.window == EReviewWindow::ClosedBeforeAPoint) {
+        // Into the run as far as the run goes before its first point.
+        RunUntil([this] { return !HeldPoints().empty(); }, c.closeAfterMs);
+        ASSERT_TRUE(HeldPoints().empty()) << "still before the run's first point";
+        CloseWindow(*window);
+        ASSERT_FALSE(IsWindow(handle));
+        ASSERT_TRUE(HeldPoints().empty()) << "the window closes before the run's first point";
+    }
+    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+    ASSERT_FALSE(Samples()->AnyUnsaved()) << "every save landed";
+    ASSERT_EQ(IsWindow(handle), c.window == EReviewWindow::KeptOpen);
+
+    // The stored points, read from a copy of the file (a reader of the file itself may be handed
+    // the open window's copy).
+    const std::string copyPath = std::filesystem::path(Path()).parent_path().string() + "/AFTERRUN.SMP";
+    std::filesystem::copy_file(Path(), copyPath);
+    const SCurve stored = StoredCurve(CFileSpec(Text(copyPath)));
+    ASSERT_GT(stored.x.size(), 2u) << "the run stored its points";
+
+    CHgPoroGraphView* graph = PageGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->GetScale(), CHgPoroGraphView::LIVE_GRAPH_LOGARITHMIC);
+    EXPECT_TRUE(graph->IsPerGram());
+    const CRSGraphCurveData* curve = graph->GetCurve(0);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(std::string(curve->GetName().GetNarrow()), kName) << "the legend names the sample";
+    const std::vector<double>& x = graph->GetXValues(0);
+    const std::vector<double>& y = graph->GetYValues(0);
+    ASSERT_EQ(x.size(), stored.x.size()) << "every stored point is drawn";
+    ASSERT_EQ(y.size(), stored.y.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_DOUBLE_EQ(x[i], stored.x[i]) << "point " << i;
+        EXPECT_DOUBLE_EQ(y[i], stored.y[i]) << "point " << i;
+    }
+    const CRSGraphAxisData* xAxis = graph->GetGraph().FindAxis(CLiveGraphBase::kXAxis);
+    ASSERT_NE(xAxis, nullptr);
+    EXPECT_EQ(xAxis->autoMaximum, 1) << "the pressure axis follows the points";
+    EXPECT_LE(xAxis->manualMinimum, stored.x.front()) << "the pressure axis begins at the run's start";
+
+    // The window kept open shows the run's points too, as every reader of the file gets them.
+    if (c.window == EReviewWindow::KeptOpen) {
+        auto* shown = dynamic_cast<CT2Sample*>(window->GetDataObject());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(RawPoints(*shown), PointsInFile(CFileSpec(Text(copyPath))));
+        EXPECT_EQ(PointsInFile(SampleSpec(kName)), PointsInFile(CFileSpec(Text(copyPath))));
+        CloseWindow(*window);
+    }
+    EXPECT_EQ(StoredCurve(SampleSpec(kName)).x, stored.x) << "the file keeps every point";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunWindowReviewGraphTest,
+    ::testing::Values(
+        SReviewCase{"LowPressureWindowKeptOpen", 0, EReviewWindow::KeptOpen, 0},
+        SReviewCase{"LowPressureWindowClosedBeforeAPoint", 0, EReviewWindow::ClosedBeforeAPoint, 7000},
+        SReviewCase{"HighPressureWindowKeptOpen", 2, EReviewWindow::KeptOpen, 0},
+        SReviewCase{"HighPressureWindowClosedBeforeAPoint", 2, EReviewWindow::ClosedBeforeAPoint, 300}),
+    [](const ::testing::TestParamInfo<SReviewCase>& info) { return std::string(info.param.name); });
 
 } // namespace
