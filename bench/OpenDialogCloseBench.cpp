@@ -1,8 +1,9 @@
 // The Open dialog closed with Escape once it has read a folder of 50,000 or 100,000 samples the
-// catalogue had not read before (no attribute database): the longest pause of the program's loop
-// from the Escape until what the dialog read is in the folder's database (how long a click on a
-// menu would wait then), the time from the Escape until the dialog's command is over, and until
-// the database holds every sample.
+// catalogue had not read before (no attribute database), then the folder taken up by the program's
+// lists: the longest pause of the program's loop from the Escape until what the dialog read is in
+// the folder's database (how long a click on a menu would wait then; the take-up itself, a walk of
+// the folder's files, aside), the time from the Escape until the dialog's command is over, the
+// take-up's time, and the time until the database holds every sample.
 #include "BenchFolderSupport.h"
 #include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
@@ -112,6 +113,7 @@ void BM_OpenDialogClosedOverAnUnreadFolder(benchmark::State& state) {
     double toClosed = 0;
     double toStored = 0;
     double listed = 0;
+    double takeUp = 0;
     for (auto _ : state) {
         samples.DropCatalogue();
         CAlwaysYes yes;
@@ -124,9 +126,20 @@ void BM_OpenDialogClosedOverAnUnreadFolder(benchmark::State& state) {
         CEscapeWhenListed escape(clock, count);
         dialog.Run();
         const double closedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        CFolderAttrCache* cache = catalogue.FindCache(SpecOf(samples.Folder() / "any.SMP"));
-        if (escape.listedMs < 0 || !cache) {
+        if (escape.listedMs < 0) {
             state.SkipWithError("the dialog never listed every sample");
+            return;
+        }
+        // The program's lists take the folder up: its cache takes what the dialog read and reads
+        // no sample again.
+        QElapsedTimer takingUp;
+        takingUp.start();
+        std::vector<CatalogRecord> records;
+        catalogue.CollectFileData(SpecOf(samples.Folder() / "any.SMP"), records, {}, {});
+        takeUp += static_cast<double>(takingUp.nsecsElapsed()) / 1e6;
+        CFolderAttrCache* cache = catalogue.FindCache(SpecOf(samples.Folder() / "any.SMP"));
+        if (!cache || cache->GetFilesReadCount() != 0) {
+            state.SkipWithError("the catalogue read the samples again");
             return;
         }
         double storedMs = 0;
@@ -150,6 +163,7 @@ void BM_OpenDialogClosedOverAnUnreadFolder(benchmark::State& state) {
     state.counters["escape_to_closed_ms"] = toClosed / iterations;
     state.counters["escape_to_stored_ms"] = toStored / iterations;
     state.counters["listed_ms"] = listed / iterations;
+    state.counters["take_up_ms"] = takeUp / iterations;
 }
 
 BENCHMARK(BM_OpenDialogClosedOverAnUnreadFolder)

@@ -408,8 +408,13 @@ void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<Catalog
     CFolderAttrCache* cache = FindCache(folder);
     if (!cache) {
         std::vector<CatalogEntry>& kept = m_listingReads[folder.GetFolder().Value()];
-        kept.insert(kept.end(), std::make_move_iterator(entries.begin()),
-                    std::make_move_iterator(entries.end()));
+        // Taken whole where nothing waits yet: tens of thousands of entries, one by one, would
+        // hold the dialog's close.
+        if (kept.empty())
+            kept = std::move(entries);
+        else
+            kept.insert(kept.end(), std::make_move_iterator(entries.begin()),
+                        std::make_move_iterator(entries.end()));
         return;
     }
     cache->TakeRead(std::move(entries));
