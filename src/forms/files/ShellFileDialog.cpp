@@ -8,7 +8,6 @@
 #include "forms/files/PlaceLooks.h"
 #include "forms/files/QuietFileListing.h"
 #include "platform/runtime/Environment.h"
-#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
