@@ -2,8 +2,9 @@
 // Steps a user takes in the next file dialog shown on the screen (offscreen in tests), each once the
 // dialog shows what it waits for: the steps are looked at on every turn of the dialog's loop, a box
 // of the toolkit's own over the dialog is answered as the test says and noted, and once every step
-// is taken the dialog is cancelled if it is still open. A dialog that never gets where a step waits
-// is cancelled at the hang limit, so that the test fails on what it looks at.
+// is taken (and an OK it pressed has decided) the dialog is cancelled if it is still open. A dialog
+// that never gets where a step waits is cancelled at the hang limit, so that the test fails on what
+// it looks at.
 #include "HangLimit.h"
 #include "platform/window/FileDialogWindow.h"
 
@@ -133,6 +134,11 @@ private:
         }
         m_shown = true;
         if (AllDone()) {
+            // An OK the last step pressed decides once its look at the names is answered.
+            if (dialog->OkPending()) {
+                Later();
+                return;
+            }
             dialog->reject();
             return;
         }

@@ -5,9 +5,9 @@
 #include "core/runtime/UserMessage.h"
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MMFileFilter.h"
+#include "forms/files/PlaceLooks.h"
 #include "forms/files/QuietFileListing.h"
 #include "platform/runtime/Environment.h"
-#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
@@ -165,17 +165,15 @@ std::vector<std::u16string> WithoutBlanksAroundNames(const std::vector<std::u16s
 // directory records name them.
 constexpr const char* kPlaceSubfolders[] = {"data", "param"};
 
-// A folder that does not exist is no place, and a folder is one place however it is named.
-void AddPlace(std::vector<NPlatform::SFileDialogPlace>& places, const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !NPlatform::IsDirectory(path, ec))
+// A folder is one place however it is named; an empty name is none.
+void AddPlace(std::vector<std::string>& places, const std::string& path) {
+    if (path.empty())
         return;
     std::string folder = std::filesystem::path(path).lexically_normal().string();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    NPlatform::SFileDialogPlace place{NPlatform::Utf8ToUtf16(folder), false};
-    if (std::find(places.begin(), places.end(), place) == places.end())
-        places.push_back(std::move(place));
+    if (std::find(places.begin(), places.end(), folder) == places.end())
+        places.push_back(std::move(folder));
 }
 
 bool AskReplace(const CFileSpec& file) {
@@ -220,8 +218,8 @@ NPlatform::SFileDialogOptions ItemOptions(const CFileSelector& selector, const C
 
 } // namespace
 
-std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces() {
-    std::vector<NPlatform::SFileDialogPlace> places;
+std::vector<std::string> DialogPlaceFolders() {
+    std::vector<std::string> places;
     // The program's libraries would come first; this system has none.
     const std::string program = NPlatform::ProgramFolder();
     AddPlace(places, program);
@@ -233,13 +231,27 @@ std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces() {
     return places;
 }
 
+void AddDialogPlaces(NPlatform::SFileDialogOptions& options) {
+    // Any of them may lie on a share that does not answer: each is looked at on a thread of its
+    // own, and shows once it is found to be a folder.
+    options.placesToCome = [folders = DialogPlaceFolders()](const auto& show) {
+        for (std::size_t rank = 0; rank < folders.size(); ++rank) {
+            NPlatform::SFileDialogPlace place{NPlatform::Utf8ToUtf16(folders[rank]), false};
+            AskWhetherPlaceIsFolder(folders[rank], [show, place, rank](bool folder) {
+                if (folder)
+                    show(place, static_cast<int>(rank));
+            });
+        }
+    };
+}
+
 int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
                   std::vector<CStr>& chosen) {
     const FileTypeRecord& record = selector.GetRecord();
     const bool save = IsSaveKind(record.kind);
     NPlatform::SFileDialogOptions options = ItemOptions(selector, title);
     CDialogEventHandler handler(selector);
-    options.places = AddDialogPlaces();
+    AddDialogPlaces(options);
     options.columns = ToDialogColumns(handler.LoadColumns());
     // Shared with the options' handlers, which a runner may keep beyond this call.
     const auto listing = std::make_shared<CQuietFileListing>();

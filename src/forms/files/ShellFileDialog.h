@@ -7,6 +7,7 @@
 #include "forms/files/FileSelector.h"
 #include "platform/window/FileDialog.h"
 
+#include <string>
 #include <vector>
 
 // 1 confirmed, 2 cancelled. The chosen paths are appended to chosen; resultPath is the first.
@@ -16,9 +17,14 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
 int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPath, const CStr& title,
                       std::vector<CStr>& chosen);
 
-// The side pane's places, those that exist: the program folder, its data and parameter folders, the
-// user's home folder and the computer's root.
-std::vector<NPlatform::SFileDialogPlace> AddDialogPlaces();
+// The side pane's places, in their order, each folder once: the program folder, its data and
+// parameter folders, the user's home folder and the computer's root, as named, whether they exist
+// or not.
+std::vector<std::string> DialogPlaceFolders();
+// The places of the dialog: those of DialogPlaceFolders that exist, each looked at on a thread of
+// its own (options.placesToCome), so that a place on a share that does not answer never holds the
+// dialog.
+void AddDialogPlaces(NPlatform::SFileDialogOptions& options);
 
 // Plugs RunItemDialog into the selector (CFileSelector::SetSystemFileDialog).
 class CShellFileDialog : public ISystemFileDialog {

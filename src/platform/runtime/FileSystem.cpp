@@ -9,8 +9,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
+#include <utility>
+
 namespace NPlatform {
 namespace {
+
+// Never destroyed: a look the system held may end while the program ends.
+struct SPathLookHooks {
+    std::mutex mutex;
+    PathLookHook hook;
+    std::atomic<bool> installed{false};
+};
+
+SPathLookHooks& PathLookHooks() {
+    static auto* hooks = new SPathLookHooks;
+    return *hooks;
+}
+
+void CallPathLookHook(const std::string& path) {
+    SPathLookHooks& hooks = PathLookHooks();
+    if (!hooks.installed.load(std::memory_order_acquire))
+        return;
+    PathLookHook hook;
+    {
+        const std::lock_guard lock(hooks.mutex);
+        hook = hooks.hook;
+    }
+    if (hook)
+        hook(path);
+}
 
 std::error_code LastError() {
     return {errno, std::generic_category()};
@@ -26,6 +55,7 @@ bool StatPath(const std::string& path, struct stat& info, std::error_code& ec) {
     ec.clear();
     if (path.empty())
         return false;
+    CallPathLookHook(path);
     if (::stat(path.c_str(), &info) == 0)
         return true;
     if (!IsMissing(errno))
@@ -66,6 +96,13 @@ std::string ResolveLink(const std::string& path) {
         return path;
     const auto target = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : target.string();
+}
+
+PathLookHook InstallPathLookHook(PathLookHook hook) {
+    SPathLookHooks& hooks = PathLookHooks();
+    const std::lock_guard lock(hooks.mutex);
+    hooks.installed.store(static_cast<bool>(hook), std::memory_order_release);
+    return std::exchange(hooks.hook, std::move(hook));
 }
 
 bool PathExists(const std::string& path, std::error_code& ec) {

@@ -3,6 +3,7 @@
 // Calls that can meet a file-system error report it through ec and never throw; a missing file is
 // not an error for the queries.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,11 @@ std::string ResolveLink(const std::string& path);
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
+// Called with the path on the looking thread before PathExists, IsDirectory, IsRegularFile or
+// IsReadOnlyFile looks at it. Tests hold a look with it, as a share that stopped answering holds
+// it. Answers the hook in force before.
+using PathLookHook = std::function<void(const std::string& path)>;
+PathLookHook InstallPathLookHook(PathLookHook hook);
 // The absolute path with every link, "." and ".." resolved; the part past the longest existing
 // prefix is only made lexically normal. Empty (with ec set) when that fails.
 std::string CanonicalPath(const std::string& path, std::error_code& ec);

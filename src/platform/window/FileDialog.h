@@ -84,6 +84,12 @@ struct SFileDialogOptions {
     // Runs on OK with the chosen paths; false keeps the dialog open with the user's input.
     std::function<bool(const std::vector<std::u16string>& paths)> okCheck;
     std::vector<SFileDialogPlace> places;
+    // Places whose folders are looked at on threads (a share that does not answer may hold such a
+    // look for as long as it likes): called once as the dialog is made with show, which the caller
+    // calls from any thread, also after the dialog has closed, for each place found to be a folder.
+    // The side pane shows such a place after those in places, among its fellows by rank (lower
+    // first), and a folder once however many places name it.
+    std::function<void(std::function<void(const SFileDialogPlace& place, int rank)> show)> placesToCome;
     // The detail list's columns in order; empty leaves the dialog's own.
     std::vector<SFileDialogColumn> columns;
     // The text of a program column (file identifier, status) for a file.

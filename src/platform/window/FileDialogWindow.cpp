@@ -1,7 +1,10 @@
 #include "platform/window/FileDialogWindow.h"
 
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/RegistryStore.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/FolderListModel.h"
+#include "platform/window/FolderReader.h"
 #include "platform/window/WndNative.h"
 
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -28,8 +32,11 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace NPlatform {
 
@@ -133,6 +140,11 @@ constexpr int kDialogWidth = 800;
 constexpr int kDialogHeight = 480;
 constexpr int kDialogNameWidth = 240;
 constexpr int kDialogSmallestSide = 200;
+// Room kept for the window system's frame before it has framed the dialog: as much as the usual
+// title bars and borders take, so that none puts the dialog's bottom off the screen.
+constexpr QMargins kUnknownFrame(8, 40, 8, 8);
+// The item data of a place in the side pane: its folder, and for a place that came later its rank.
+constexpr int kPlaceFolderRole = Qt::UserRole;
 
 // Numbers kept as one text, blank between them; what does not read as a number is left out.
 QList<int> Numbers(const std::optional<std::u16string>& text) {
@@ -195,6 +207,20 @@ QMargins FrameOf(const QWidget& window) {
             outer.bottom() - inner.bottom()};
 }
 
+// Each side's larger margin.
+QMargins Widest(const QMargins& a, const QMargins& b) {
+    return {std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+            std::max(a.bottom(), b.bottom())};
+}
+
+QListWidgetItem* PlaceItem(const QString& path, const QIcon& icon) {
+    const QString title = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+    auto* item = new QListWidgetItem(icon, title);
+    item->setData(kPlaceFolderRole, path);
+    item->setToolTip(path);
+    return item;
+}
+
 QToolButton* ToolButton(QWidget& parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
     auto* button = new QToolButton(&parent);
     button->setObjectName(QLatin1String(name));
@@ -206,9 +232,36 @@ QToolButton* ToolButton(QWidget& parent, const char* name, QStyle::StandardPixma
 
 } // namespace
 
+// The dialog's end of its threads' work: a thread hands its answer over only while the dialog is
+// there, and the dialog lets go without waiting for any thread (the system may hold one).
+struct CFileDialogWindow::SThreadLink {
+    std::mutex mutex;
+    CFileDialogWindow* window = nullptr;
+
+    // Runs take on the dialog's thread, unless the dialog has gone meanwhile.
+    template <typename Take> void Hand(Take take) {
+        const std::lock_guard lock(mutex);
+        if (window)
+            QMetaObject::invokeMethod(
+                window, [window = window, take = std::move(take)] { take(*window); }, Qt::QueuedConnection);
+    }
+
+    void LetGo() {
+        const std::lock_guard lock(mutex);
+        window = nullptr;
+    }
+};
+
 CFileDialogWindow::CFileDialogWindow(const SFileDialogOptions& options, QWidget* parent)
-    : QDialog(parent), m_options(options), m_suffix(ToQString(options.defaultExtension)) {
+    : QDialog(parent), m_options(options), m_suffix(ToQString(options.defaultExtension)),
+      m_link(std::make_shared<SThreadLink>()) {
+    m_link->window = this;
     Build();
+    if (m_options.placesToCome) {
+        m_options.placesToCome([link = m_link](const SFileDialogPlace& place, int rank) {
+            link->Hand([place, rank](CFileDialogWindow& window) { window.ShowPlaceToCome(place, rank); });
+        });
+    }
     ArrangeColumns();
     RestoreLook();
     QString folder = options.folder.empty() ? QDir::currentPath() : ToQString(options.folder);
@@ -243,7 +296,9 @@ CFileDialogWindow::CFileDialogWindow(const SFileDialogOptions& options, QWidget*
     UpdateOk();
 }
 
-CFileDialogWindow::~CFileDialogWindow() = default;
+CFileDialogWindow::~CFileDialogWindow() {
+    m_link->LetGo();
+}
 
 void CFileDialogWindow::Build() {
     const bool folderMode = m_options.mode == EFileDialogMode::Folder;
@@ -276,17 +331,15 @@ void CFileDialogWindow::Build() {
     m_places = new QListWidget(this);
     m_places->setObjectName(QStringLiteral("sidebar"));
     for (const SFileDialogPlace& place : m_options.places) {
-        const QString path = CleanFolder(ToQString(place.path));
-        const QString title = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), title);
-        item->setData(Qt::UserRole, path);
-        item->setToolTip(path);
+        QListWidgetItem* item =
+            PlaceItem(CleanFolder(ToQString(place.path)), style()->standardIcon(QStyle::SP_DirIcon));
         if (place.atTop)
             m_places->insertItem(0, item);
         else
             m_places->addItem(item);
     }
-    m_places->setVisible(m_places->count() > 0);
+    // Places still to come keep the pane in its place, so that the list does not move as they come.
+    m_places->setVisible(m_places->count() > 0 || m_options.placesToCome);
 
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("treeView"));
@@ -380,7 +433,7 @@ void CFileDialogWindow::Connect() {
             ShowPath();
     });
     connect(m_places, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { EnterFolder(item->data(Qt::UserRole).toString()); });
+            [this](QListWidgetItem* item) { EnterFolder(item->data(kPlaceFolderRole).toString()); });
     connect(m_back, &QToolButton::clicked, this, [this] { GoBack(); });
     connect(m_forward, &QToolButton::clicked, this, [this] { GoForward(); });
     connect(m_up, &QToolButton::clicked, this, [this] { EnterFolder(Directory() + QStringLiteral("/..")); });
@@ -493,6 +546,10 @@ QString CFileDialogWindow::Directory() const {
 }
 
 QStringList CFileDialogWindow::SelectedFiles() const {
+    return m_accepted.isEmpty() ? ChosenFiles(LookNow) : m_accepted;
+}
+
+QStringList CFileDialogWindow::ChosenFiles(const KindOf& kindOf) const {
     // The names the selection put in the box stand for the entries listed, byte for byte, whatever
     // their names hold.
     QStringList paths;
@@ -510,9 +567,9 @@ QStringList CFileDialogWindow::SelectedFiles() const {
     for (const QString& typed : names) {
         const QString name = HomeExpanded(typed);
         QString path = QFileInfo(name).isAbsolute() ? name : Directory() + QLatin1Char('/') + name;
-        const QFileInfo info(path);
         // A name typed without an extension takes the type's, as the system's dialog completes it.
-        if (!m_suffix.isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')) &&
+        if (!m_suffix.isEmpty() && kindOf(path) != EPathKind::Folder &&
+            !QFileInfo(path).fileName().contains(QLatin1Char('.')) &&
             m_options.mode != EFileDialogMode::Folder)
             path += QLatin1Char('.') + m_suffix;
         files << QDir::cleanPath(path);
@@ -537,13 +594,78 @@ std::vector<SFileDialogColumn> CFileDialogWindow::VisibleColumns() const {
     return visible;
 }
 
+// What OK does turns on what the names typed or the entries chosen are (a folder is entered, a
+// missing file refused): a thread looks at them, as a share that does not answer would hold the
+// dialog's thread for as long as it likes, and OK goes on when it answers. Meanwhile the dialog
+// answers the keys; an answer that comes once the user has changed the dialog, pressed OK again or
+// closed it is dropped.
 void CFileDialogWindow::accept() {
+    const QStringList paths = PathsToLookAt();
+    if (paths.isEmpty()) {
+        AcceptWith({});
+        return;
+    }
+    const QStringList state = AcceptState();
+    m_acceptWaiting = state;
+    StartFolderThread([link = m_link, paths, state] {
+        PathKinds kinds;
+        for (const QString& path : paths)
+            kinds.insert(path, LookAt(path));
+        link->Hand([kinds, state](CFileDialogWindow& window) {
+            if (window.m_acceptWaiting.isEmpty() || window.m_acceptWaiting != state ||
+                window.AcceptState() != state || !window.isVisible())
+                return;
+            window.m_acceptWaiting.clear();
+            window.AcceptWith(kinds);
+        });
+    });
+}
+
+// Every path OK's decision looks at, cleaned: the names typed as they are and with the type's
+// extension, the folder a filter typed names, and the entries selected.
+QStringList CFileDialogWindow::PathsToLookAt() const {
+    QStringList paths;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection))
+        paths << m_model->FilePath(index);
+    if (m_options.mode == EFileDialogMode::Folder)
+        paths << Directory();
+    for (const QString& typed : TypedNames(m_name->text())) {
+        const QString name = HomeExpanded(typed);
+        if (HoldsWildcard(name)) {
+            const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+            if (slash >= 0)
+                paths << QFileInfo(QDir(Directory()), name.left(slash + 1)).absoluteFilePath();
+            continue;
+        }
+        const QString path = QFileInfo(name).isAbsolute() ? name : Directory() + QLatin1Char('/') + name;
+        paths << path << QFileInfo(QDir(Directory()), name).absoluteFilePath();
+        if (!m_suffix.isEmpty())
+            paths << path + QLatin1Char('.') + m_suffix;
+    }
+    for (QString& path : paths)
+        path = QDir::cleanPath(path);
+    paths.removeDuplicates();
+    return paths;
+}
+
+// The dialog as OK finds it: the folder, the name box, the type's extension and the selection.
+QStringList CFileDialogWindow::AcceptState() const {
+    QStringList state{Directory(), m_name->text(), m_suffix};
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows(kFileDialogNameSection))
+        state << m_model->FilePath(index);
+    return state;
+}
+
+void CFileDialogWindow::AcceptWith(const PathKinds& kinds) {
+    const KindOf kindOf = [&kinds](const QString& path) {
+        return kinds.value(QDir::cleanPath(path), EPathKind::Missing);
+    };
     // A name with a wildcard is never a file: it says which files the list shows. An entry listed
     // is chosen whatever its name holds.
     const bool listed = NameBoxHoldsSelection();
-    if (!listed && ApplyTypedFilter())
+    if (!listed && ApplyTypedFilter(kindOf))
         return;
-    const QStringList files = SelectedFiles();
+    const QStringList files = ChosenFiles(kindOf);
     if (files.isEmpty())
         return;
     if (!listed && std::any_of(files.begin(), files.end(),
@@ -552,19 +674,19 @@ void CFileDialogWindow::accept() {
     // A folder's name confirmed is entered; the caller's check would take it for a new file's
     // name. Only a folder choice chooses a folder.
     if (m_options.mode != EFileDialogMode::Folder) {
-        if (const QString folder = FolderNamed(files); !folder.isEmpty()) {
-            EnterFolder(folder);
+        if (const QString folder = FolderNamed(files, kindOf); !folder.isEmpty()) {
+            EnterFolder(folder, true, true, true);
             SetFileNameText({});
             return;
         }
     }
-    if (m_options.mode == EFileDialogMode::Folder && !QFileInfo(files.first()).isDir()) {
+    if (m_options.mode == EFileDialogMode::Folder && kindOf(files.first()) != EPathKind::Folder) {
         Warn(
             QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(files.first())));
         return;
     }
     // Where a file must exist, a missing one is refused before the caller's check is asked.
-    if (MissingWhereOneMustExist(files))
+    if (MissingWhereOneMustExist(files, kindOf))
         return;
     if (m_options.okCheck) {
         std::vector<std::u16string> paths;
@@ -573,12 +695,29 @@ void CFileDialogWindow::accept() {
         if (!m_options.okCheck(paths))
             return;
     }
-    if (!Confirmed(files))
+    if (!Confirmed(files, kindOf))
         return;
+    m_accepted = files;
     QDialog::accept();
 }
 
+CFileDialogWindow::EPathKind CFileDialogWindow::LookAt(const QString& path) {
+    const std::string bytes = Utf16ToUtf8(FromQString(path));
+    std::error_code ec;
+    if (IsDirectory(bytes, ec))
+        return EPathKind::Folder;
+    return PathExists(bytes, ec) ? EPathKind::Other : EPathKind::Missing;
+}
+
+CFileDialogWindow::EPathKind CFileDialogWindow::LookNow(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return EPathKind::Folder;
+    return info.exists() ? EPathKind::Other : EPathKind::Missing;
+}
+
 void CFileDialogWindow::done(int result) {
+    m_acceptWaiting.clear();
     KeepLook();
     QDialog::done(result);
 }
@@ -626,8 +765,8 @@ void CFileDialogWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_opened)
         return;
-    m_opened = true;
     FitScreen();
+    m_opened = true;
     // The opening changes, once the dialog has settled its own focus.
     QTimer::singleShot(0, this, [this] {
         Report(m_options.onTypeChange);
@@ -640,7 +779,9 @@ void CFileDialogWindow::showEvent(QShowEvent* event) {
 
 // A size kept from a larger screen (or a dialog maximised there) would put the name box and the
 // buttons out of reach: the dialog shows within the screen it opens on, frame and all, and keeps
-// the size it showed. The toolkit has placed it on that screen by now, its corner inside it.
+// the size it showed. The toolkit has placed it on that screen by now, its corner inside it. A
+// window system frames the dialog only once it shows it: until then room is kept for a frame, and
+// the dialog is fitted again to the frame it gets.
 void CFileDialogWindow::FitScreen() {
     QScreen* screen = QGuiApplication::screenAt(frameGeometry().topLeft());
     if (!screen)
@@ -648,15 +789,32 @@ void CFileDialogWindow::FitScreen() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // A window system that frames the dialog only once it shows it frames it as the window the
-    // dialog opens over.
     QMargins frame = FrameOf(*this);
     if (frame.isNull() && parentWidget())
         frame = FrameOf(*parentWidget()->window());
+    // Before the dialog shows, the frame the toolkit knows may not be the one the window system
+    // draws: room for the larger is kept.
+    if (!m_opened)
+        frame = Widest(frame, kUnknownFrame);
+    const QScopedValueRollback fitting(m_fitting, true);
+    m_fittedFrame = frame;
     resize(size().boundedTo(area.size().shrunkBy(frame)));
-    const QRect fitted = frameGeometry();
-    move(std::clamp(fitted.left(), area.left(), std::max(area.left(), area.right() + 1 - fitted.width())),
-         std::clamp(fitted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - fitted.height())));
+    // The frame's corner, so that the frame is inside the screen's area.
+    const QSize framed = size().grownBy(frame);
+    const QPoint corner = geometry().topLeft() - QPoint(frame.left(), frame.top());
+    move(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - framed.width())),
+         std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - framed.height())));
+}
+
+bool CFileDialogWindow::event(QEvent* event) {
+    const bool taken = QDialog::event(event);
+    // The window system's frame shows in the dialog's moves and resizes once it is there.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_opened && !m_fitting) {
+        const QMargins frame = FrameOf(*this);
+        if (!frame.isNull() && frame != m_fittedFrame)
+            FitScreen();
+    }
+    return taken;
 }
 
 bool CFileDialogWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -684,9 +842,9 @@ bool CFileDialogWindow::TakeListReturn(int key) {
     return true;
 }
 
-bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report) {
+bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report, bool lookedAt) {
     const QString path = CleanFolder(folder);
-    if (!QFileInfo(path).isDir())
+    if (!lookedAt && !QFileInfo(path).isDir())
         return false;
     if (path == Directory())
         return true;
@@ -717,14 +875,20 @@ void CFileDialogWindow::ShowPath() {
         shown << folder;
         m_lookIn->addItem(icon, QDir::toNativeSeparators(folder), folder);
     };
-    for (QDir dir(Directory());;) {
-        add(dir.absolutePath());
-        if (!dir.cdUp())
+    // Named from the folder's path alone: looking at each folder above it would wait for a share
+    // that does not answer.
+    for (QString folder = Directory(); !folder.isEmpty();) {
+        add(folder);
+        const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+        if (folder == QStringLiteral("/") || slash < 0)
             break;
+        folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
     }
     QStringList places;
     for (const SFileDialogPlace& place : m_options.places)
         places << CleanFolder(ToQString(place.path));
+    for (const auto& [rank, folder] : m_placesCome)
+        places << folder;
     for (const QStringList* group : {&places, &m_recent}) {
         const qsizetype before = shown.size();
         m_lookIn->insertSeparator(m_lookIn->count());
@@ -738,6 +902,22 @@ void CFileDialogWindow::ShowPath() {
     m_up->setEnabled(!QDir(Directory()).isRoot());
     m_back->setEnabled(!m_backHistory.isEmpty());
     m_forward->setEnabled(!m_forwardHistory.isEmpty());
+}
+
+// A place found to be a folder on a thread joins the side pane among those that came before it, by
+// rank; the folders' list above shows it from the next folder on.
+void CFileDialogWindow::ShowPlaceToCome(const SFileDialogPlace& place, int rank) {
+    const QString path = CleanFolder(ToQString(place.path));
+    for (int row = 0; row < m_places->count(); ++row) {
+        if (m_places->item(row)->data(kPlaceFolderRole).toString() == path)
+            return;
+    }
+    const auto later = std::find_if(m_placesCome.begin(), m_placesCome.end(),
+                                    [rank](const auto& come) { return come.first > rank; });
+    const int row = m_places->count() - static_cast<int>(m_placesCome.end() - later);
+    m_placesCome.insert(later, {rank, path});
+    m_places->insertItem(row, PlaceItem(path, style()->standardIcon(QStyle::SP_DirIcon)));
+    m_places->setVisible(true);
 }
 
 void CFileDialogWindow::GoBack() {
@@ -848,7 +1028,7 @@ void CFileDialogWindow::RememberSelection() {
 // A wildcard in the name box applies as the list's filter in place of the type's, in the folder
 // the name gives when it gives one; the type stays chosen, and choosing a type again brings its
 // own filter back. False when the box holds no wildcard.
-bool CFileDialogWindow::ApplyTypedFilter() {
+bool CFileDialogWindow::ApplyTypedFilter(const KindOf& kindOf) {
     const QStringList names = TypedNames(m_name->text());
     if (std::none_of(names.begin(), names.end(), [](const QString& name) { return HoldsWildcard(name); }))
         return false;
@@ -863,43 +1043,40 @@ bool CFileDialogWindow::ApplyTypedFilter() {
             patterns << name.mid(slash + 1);
     }
     if (!folder.isEmpty()) {
-        const QFileInfo place(QDir(Directory()), folder);
-        if (place.isDir())
-            EnterFolder(place.absoluteFilePath());
+        const QString place = QFileInfo(QDir(Directory()), folder).absoluteFilePath();
+        if (kindOf(place) == EPathKind::Folder)
+            EnterFolder(place, true, true, true);
     }
     m_model->SetNameFilters(patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns);
     return true;
 }
 
-bool CFileDialogWindow::NameNeedsOk() const {
-    return HoldsWildcard(m_name->text()) || !FolderNamed({}).isEmpty();
-}
-
-// OK is usable for a name, a filter, a folder's name and, in a folder choice, the folder shown.
+// OK is usable for a name, a filter, a folder's name and, in a folder choice, the folder shown. The
+// text alone decides: a look at what it names would wait for a share that does not answer, at
+// every key.
 void CFileDialogWindow::UpdateOk() {
-    m_ok->setEnabled(m_options.mode == EFileDialogMode::Folder || !m_name->text().trimmed().isEmpty() ||
-                     NameNeedsOk());
+    m_ok->setEnabled(m_options.mode == EFileDialogMode::Folder || !m_name->text().trimmed().isEmpty());
 }
 
 // The folder the name box names (from the folder shown, or by its whole path), or the one folder
 // chosen in the list; empty for anything else.
-QString CFileDialogWindow::FolderNamed(const QStringList& files) const {
+QString CFileDialogWindow::FolderNamed(const QStringList& files, const KindOf& kindOf) const {
     const QStringList names = TypedNames(m_name->text());
     if (names.size() == 1) {
-        const QFileInfo typed(QDir(Directory()), HomeExpanded(names.first()));
-        return typed.isDir() ? typed.absoluteFilePath() : QString();
+        const QString typed = QFileInfo(QDir(Directory()), HomeExpanded(names.first())).absoluteFilePath();
+        return kindOf(typed) == EPathKind::Folder ? typed : QString();
     }
-    const bool oneFolder = names.isEmpty() && files.size() == 1 && QFileInfo(files.first()).isDir();
+    const bool oneFolder = names.isEmpty() && files.size() == 1 && kindOf(files.first()) == EPathKind::Folder;
     return oneFolder ? QFileInfo(files.first()).absoluteFilePath() : QString();
 }
 
-bool CFileDialogWindow::MissingWhereOneMustExist(const QStringList& files) const {
+bool CFileDialogWindow::MissingWhereOneMustExist(const QStringList& files, const KindOf& kindOf) const {
     // A choice of several files takes existing ones only, unless the caller's check takes new names.
     const bool mustExist = m_options.mustExist || (m_options.multiSelect && !m_options.okCheck);
     if (!mustExist || m_options.mode != EFileDialogMode::Open)
         return false;
     for (const QString& file : files) {
-        if (QFileInfo::exists(file))
+        if (kindOf(file) != EPathKind::Missing)
             continue;
         const_cast<CFileDialogWindow*>(this)->Warn(
             QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.")
@@ -910,9 +1087,9 @@ bool CFileDialogWindow::MissingWhereOneMustExist(const QStringList& files) const
 }
 
 // An existing file is replaced only when the user says so, where the caller asks for that.
-bool CFileDialogWindow::Confirmed(const QStringList& files) {
+bool CFileDialogWindow::Confirmed(const QStringList& files, const KindOf& kindOf) {
     if (!m_options.overwritePrompt || m_options.mode != EFileDialogMode::Save || files.isEmpty() ||
-        !QFileInfo::exists(files.first()))
+        kindOf(files.first()) == EPathKind::Missing)
         return true;
     return QMessageBox::warning(this, windowTitle(),
                                 QStringLiteral("%1 already exists.\nDo you want to replace it?")

@@ -9,8 +9,11 @@
 #include "platform/window/FileDialog.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QMargins>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -34,8 +37,11 @@ public:
 
     // The folder listed.
     QString Directory() const;
-    // What OK would choose: the names typed, or the entries selected in the list.
+    // What OK would choose: the names typed, or the entries selected in the list; once the dialog
+    // is accepted, what it chose.
     QStringList SelectedFiles() const;
+    // OK was pressed and waits for a thread's look at what it names.
+    bool OkPending() const { return !m_acceptWaiting.isEmpty(); }
     // The columns visible, in their order.
     std::vector<SFileDialogColumn> VisibleColumns() const;
 
@@ -52,10 +58,25 @@ public:
     void HideFileNameBox() override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct SThreadLink;
+    // What a look at a path found there.
+    enum class EPathKind { Missing, Folder, Other };
+    using PathKinds = QHash<QString, EPathKind>;
+    using KindOf = std::function<EPathKind(const QString& path)>;
+
+    void ShowPlaceToCome(const SFileDialogPlace& place, int rank);
+    // The paths OK looks at before it decides, and what it decides once a thread has looked.
+    QStringList PathsToLookAt() const;
+    QStringList AcceptState() const;
+    void AcceptWith(const PathKinds& kinds);
+    QStringList ChosenFiles(const KindOf& kindOf) const;
+    static EPathKind LookAt(const QString& path);
+    static EPathKind LookNow(const QString& path);
     void Build();
     void Connect();
     void ArrangeColumns();
@@ -66,7 +87,8 @@ private:
     bool TakeListReturn(int key);
     void FitProgramColumns();
     // A folder the user moves to is reported to the program.
-    bool EnterFolder(const QString& folder, bool remember = true, bool report = true);
+    // lookedAt: a thread has just found it a folder, and the dialog's thread looks at it no more.
+    bool EnterFolder(const QString& folder, bool remember = true, bool report = true, bool lookedAt = false);
     void ShowPath();
     void GoBack();
     void GoForward();
@@ -78,12 +100,11 @@ private:
     // The names the selection puts in the name box, and the entries' own paths.
     QStringList SelectedNames(QStringList* paths = nullptr) const;
     bool NameBoxHoldsSelection() const;
-    bool ApplyTypedFilter();
-    bool NameNeedsOk() const;
+    bool ApplyTypedFilter(const KindOf& kindOf);
     void UpdateOk();
-    QString FolderNamed(const QStringList& files) const;
-    bool MissingWhereOneMustExist(const QStringList& files) const;
-    bool Confirmed(const QStringList& files);
+    QString FolderNamed(const QStringList& files, const KindOf& kindOf) const;
+    bool MissingWhereOneMustExist(const QStringList& files, const KindOf& kindOf) const;
+    bool Confirmed(const QStringList& files, const KindOf& kindOf);
     void FocusNameBox();
     void Warn(const QString& text);
     void Report(const std::function<void(IFileDialogView&)>& handler);
@@ -115,6 +136,16 @@ private:
     bool m_followingSelection = false;
     bool m_reporting = false;
     bool m_opened = false;
+    // The places that came from threads, by rank.
+    std::vector<std::pair<int, QString>> m_placesCome;
+    // The threads' way back to the dialog, let go when it goes.
+    std::shared_ptr<SThreadLink> m_link;
+    // The dialog as OK found it while a thread looks at the paths it names; empty when none looks.
+    QStringList m_acceptWaiting;
+    QStringList m_accepted;
+    // The window system's frame the size was last fitted for.
+    QMargins m_fittedFrame;
+    bool m_fitting = false;
 };
 
 } // namespace NPlatform

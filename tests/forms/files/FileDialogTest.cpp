@@ -3,6 +3,7 @@
 #include "forms/fields/FieldSizeLog.h"
 #include "forms/files/DialogEventHandler.h"
 #include "forms/files/MMFileFilter.h"
+#include "forms/files/PlaceLooks.h"
 #include "forms/files/QuietFileListing.h"
 #include "forms/files/ShellFileDialog.h"
 #include "forms/views/ProgramSettings.h"
@@ -10,6 +11,7 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/HangLimit.h"
@@ -647,14 +649,42 @@ TEST_F(CFileDialogTest, ListShowsTheLayoutsColumnsAndKeepsTheConfirmedOnes) {
     EXPECT_EQ(runner.Runs().back().columns[1].kind, EFileDialogColumn::Name);
 }
 
+namespace {
+
+// The folders of the places a dialog run shows, in the side pane's order: those given at once, then
+// those found on the looking threads, once every look has answered.
+std::vector<std::string> PlacesShown(const NPlatform::SFileDialogOptions& options) {
+    std::vector<std::string> places;
+    for (const NPlatform::SFileDialogPlace& place : options.places)
+        places.push_back(NPlatform::Utf16ToUtf8(place.path));
+    if (!options.placesToCome)
+        return places;
+    const auto found = std::make_shared<std::pair<std::mutex, std::map<int, std::string>>>();
+    options.placesToCome([found](const NPlatform::SFileDialogPlace& place, int rank) {
+        const std::lock_guard lock(found->first);
+        found->second.emplace(rank, NPlatform::Utf16ToUtf8(place.path));
+    });
+    const NHangLimit::CDeadline deadline;
+    while (RunningPlaceLooks() > 0 && !deadline.Passed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::lock_guard lock(found->first);
+    for (const auto& [rank, place] : found->second) {
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    }
+    return places;
+}
+
+} // namespace
+
 TEST_F(CFileDialogTest, PlacesLeadToTheProgramFolder) {
     CScriptedFileDialogRunner runner;
     CScopedFileDialogRunner scope(runner);
     runner.Cancel();
     RunItemDialog(Selector(3), spec, path, CStr(), chosen);
-    const auto& places = runner.Runs().back().places;
+    const std::vector<std::string> places = PlacesShown(runner.Runs().back());
     ASSERT_FALSE(places.empty());
-    EXPECT_EQ(CFileSpec(CStr(places.front().path + u"/")).GetFolder(), ProgramFolderText());
+    EXPECT_EQ(CFileSpec(CStr(Text(places.front() + "/"))).GetFolder(), ProgramFolderText());
 }
 
 // HOME as a case sets it (unset for none), put back afterwards.
@@ -708,10 +738,7 @@ TEST_F(CFileDialogTest, PlacesAreTheProgramsFoldersTheHomeFolderAndTheRootWhereT
         CScopedFileDialogRunner scope(runner);
         runner.Cancel();
         RunItemDialog(Selector(3), spec, path, CStr(), chosen);
-        std::vector<std::string> places;
-        for (const NPlatform::SFileDialogPlace& place : runner.Runs().back().places)
-            places.push_back(NPlatform::Utf16ToUtf8(place.path));
-        EXPECT_EQ(places, c.places) << "case " << i;
+        EXPECT_EQ(PlacesShown(runner.Runs().back()), c.places) << "case " << i;
     }
 }
 
@@ -1077,6 +1104,12 @@ TEST_F(ScreenFileDialogTest, ADamagedSampleIsListedQuietlyAndExplainedWhenChosen
     bool stillOpen = false;
     const NHangLimit::CDeadline deadline;
     std::function<void()> close = [&] {
+        // OK decides once a thread has looked at the name.
+        const auto* window = dynamic_cast<NPlatform::CFileDialogWindow*>(watched.opened);
+        if (window && window->OkPending() && !deadline.Passed()) {
+            NPlatform::RunLater(close);
+            return;
+        }
         shownWhenChosen = messages.Boxes().size();
         stillOpen = true;
         NPlatform::SimulateKey(VK_ESCAPE);

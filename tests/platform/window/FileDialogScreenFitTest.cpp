@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 
@@ -155,6 +156,39 @@ TEST_F(FileDialogScreenFitTest, ARememberedSizeLargerThanTheScreenOpensInsideIt)
         EXPECT_GT(kept[1], 0) << what;
         EXPECT_LE(kept[0], kScreenWidth) << what;
         EXPECT_LE(kept[1], kScreenHeight) << what;
+    }
+}
+
+// Offscreen no window system frames the dialog; one that does (a title bar and borders) adds its
+// frame only once the dialog shows. A size kept larger than the screen leaves room for such a
+// frame from the start, so that the framed dialog fits the screen, and the size kept afterwards
+// does too: here a frame of one pixel at the sides, a title bar of 20 and a bottom edge of 5.
+TEST_F(FileDialogScreenFitTest, ASizeKeptLargerThanTheScreenLeavesRoomForTheWindowSystemsFrame) {
+    const QMargins frame(1, 20, 1, 5);
+    const fs::path config = fs::path(home.Path()) / "screen.json";
+    std::ofstream(config) << R"({"screens": [{"name": "lab", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    fs::create_directory(SamplesOf(home.Path()));
+    std::ofstream(SamplesOf(home.Path()) / "a.SMP") << "x";
+    std::ofstream(fs::path(home.Path()) / kButtonFile, std::ios::trunc) << "Cancel";
+    for (const char16_t* remembered : {u"3000 2000", u"40000 40000", u"1280 1024"}) {
+        const std::string what = NPlatform::Utf16ToUtf8(remembered);
+        {
+            NPlatform::CRegistryKey key;
+            ASSERT_TRUE(key.Open(u"FileDialog"));
+            ASSERT_TRUE(key.SetString(u"Size", remembered));
+        }
+        const std::optional<int> status = WaitForSelfChild(
+            StartSelfOnTest("FileDialogScreenFitChild.DISABLED_OpensInsideTheScreen", kPlatformVariable,
+                            "offscreen:configfile=" + config.string(), false, true));
+        ASSERT_TRUE(status && WIFEXITED(*status)) << what;
+        EXPECT_EQ(WEXITSTATUS(*status), kSelfChildPassed) << what;
+        const std::vector<int> kept = KeptSize();
+        ASSERT_EQ(kept.size(), 2U) << what;
+        EXPECT_GT(kept[0], 0) << what;
+        EXPECT_GT(kept[1], 0) << what;
+        EXPECT_LE(kept[0] + frame.left() + frame.right(), kScreenWidth) << what;
+        EXPECT_LE(kept[1] + frame.top() + frame.bottom(), kScreenHeight) << what;
     }
 }
 

@@ -1,0 +1,134 @@
+// A folder's path typed in the dialog's name box while the share the folder lies on does not answer
+// (every look at it held): Return leaves the dialog's loop turning, the keys typed meanwhile reach
+// the name box and Escape closes the dialog while the look is still held; once the share answers,
+// that Return enters the folder, as Return on a folder's name always does.
+#include "platform/window/FileDialog.h"
+#include "platform/window/FileDialogWindow.h"
+#include "platform/window/FolderReader.h"
+#include "support/FileDialogSteps.h"
+#include "support/HangLimit.h"
+#include "support/HeldPath.h"
+#include "support/ScreenFileDialog.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace NHeldPathTest {
+
+namespace fs = std::filesystem;
+using NFileDialogSteps::CFileDialogSteps;
+using NHeldPath::CHeldPath;
+using NHeldPath::CLoopPauses;
+using NHeldPath::kLongestPauseMs;
+using NPlatform::CFileDialogWindow;
+
+class FileDialogHeldPathTest : public ::testing::Test {
+protected:
+    FileDialogHeldPathTest() {
+        NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
+        fs::create_directories(Samples());
+        fs::create_directories(Share());
+        std::ofstream(fs::path(Samples()) / "a.SMP") << "a";
+        std::ofstream(fs::path(Share()) / "b.SMP") << "b";
+        held = std::make_unique<CHeldPath>(Share());
+        held->Stall();
+    }
+    ~FileDialogHeldPathTest() override {
+        held.reset();
+        // The thread the share held ends once it answers.
+        const NHangLimit::CDeadline deadline;
+        while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::string Samples() const { return home.Path() + "/Samples"; }
+    std::string Share() const { return home.Path() + "/share"; }
+
+    // The samples listed, the share's folder typed in the name box and Return pressed there.
+    NFileDialogSteps::SStep TypeTheSharesFolderAndReturn() {
+        return {[](CFileDialogWindow& dialog) { return NScreenFileDialog::ListedRows(dialog) >= 1; },
+                [this](CFileDialogWindow& dialog) {
+                    QLineEdit& name = *NScreenFileDialog::NameBox(dialog);
+                    name.setFocus();
+                    name.clear();
+                    NFileDialogSteps::Type(name, QString::fromStdString(Share()));
+                    pauses = std::make_unique<CLoopPauses>();
+                    NFileDialogSteps::Press(name, Qt::Key_Return);
+                }};
+    }
+    // The look Return asked for is held now, or the dialog has gone on without one.
+    bool LookHeldOrOver(CFileDialogWindow& dialog) const {
+        return held->Held() > 0 || dialog.Directory().toStdString() == Share();
+    }
+
+    CTempHome home;
+    NScreenFileDialog::CScreenFileDialogs screen;
+    std::unique_ptr<CHeldPath> held;
+    std::unique_ptr<CLoopPauses> pauses;
+};
+
+TEST_F(FileDialogHeldPathTest, KeysReachTheDialogAndEscapeClosesItWhileTheTypedFoldersLookIsHeld) {
+    std::string folderWhileHeld;
+    QString typedWhileHeld;
+    CFileDialogSteps steps({TypeTheSharesFolderAndReturn(),
+                            {[this](CFileDialogWindow& dialog) { return LookHeldOrOver(dialog); },
+                             [&](CFileDialogWindow& dialog) {
+                                 folderWhileHeld = dialog.Directory().toStdString();
+                                 QLineEdit& name = *NScreenFileDialog::NameBox(dialog);
+                                 NFileDialogSteps::Type(name, QStringLiteral("/x"));
+                                 typedWhileHeld = name.text();
+                                 NFileDialogSteps::Press(dialog, Qt::Key_Escape);
+                             }}});
+    const NPlatform::SFileDialogResult result =
+        NPlatform::RunFileDialog(NScreenFileDialog::OpenSamplesIn(Samples()));
+    const bool heldAtTheClose = held->Silent() && held->Held() > 0;
+    const qint64 longest = pauses ? pauses->Longest() : -1;
+
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(result.result, IDCANCEL);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is still open";
+    EXPECT_GE(longest, 0) << "Return was not pressed";
+    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
+    EXPECT_TRUE(heldAtTheClose) << "the dialog closed only once the share answered";
+    EXPECT_EQ(held->Lookers().count(std::this_thread::get_id()), 0U) << "the dialog's thread looked";
+    EXPECT_EQ(folderWhileHeld, Samples());
+    EXPECT_EQ(typedWhileHeld.toStdString(), Share() + "/x");
+}
+
+TEST_F(FileDialogHeldPathTest, OnceTheShareAnswersTheReturnEntersTheTypedFolder) {
+    bool heldAfterReturn = false;
+    QString nameWhenEntered = QStringLiteral("not entered");
+    std::set<std::string> listed;
+    CFileDialogSteps steps(
+        {TypeTheSharesFolderAndReturn(),
+         {[this](CFileDialogWindow& dialog) { return LookHeldOrOver(dialog); },
+          [&](CFileDialogWindow&) {
+              heldAfterReturn = held->Held() > 0;
+              held->Answer();
+          }},
+         {[this](CFileDialogWindow& dialog) { return dialog.Directory().toStdString() == Share(); },
+          [&](CFileDialogWindow& dialog) { nameWhenEntered = NScreenFileDialog::NameBox(dialog)->text(); }},
+         {[](CFileDialogWindow& dialog) { return NScreenFileDialog::ListedRows(dialog) >= 1; },
+          [&](CFileDialogWindow& dialog) { listed = NScreenFileDialog::Listed(dialog); }}});
+    const NPlatform::SFileDialogResult result =
+        NPlatform::RunFileDialog(NScreenFileDialog::OpenSamplesIn(Samples()));
+
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(result.result, IDCANCEL);
+    EXPECT_TRUE(heldAfterReturn) << "Return did not look at the folder on a thread of its own";
+    EXPECT_EQ(held->Lookers().count(std::this_thread::get_id()), 0U) << "the dialog's thread looked";
+    EXPECT_TRUE(nameWhenEntered.isEmpty()) << nameWhenEntered.toStdString();
+    EXPECT_EQ(listed, (std::set<std::string>{"b.SMP"}));
+}
+
+} // namespace NHeldPathTest
