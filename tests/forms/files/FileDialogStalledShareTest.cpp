@@ -290,6 +290,17 @@ protected:
             InstallCatalogueReadHook([share = m_share](const std::string& path) { share->Look(path); });
     }
 
+    // Samples S<100 + first> up to S<100 + end - 1>, of this program's application.
+    void MakeSamples(int first, int end) {
+        for (int i = first; i < end; ++i)
+            ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    }
+    // A sample cut short: a row that says why it cannot be opened.
+    void MakeBrokenSample() {
+        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("broken.SMP", "TestApp", "1"));
+        fs::resize_file(PathOf("broken.SMP"), fs::file_size(PathOf("broken.SMP")) / 2);
+    }
+
     // The first reading of the folder's database opened waits at the gate.
     void HoldFirstDatabaseRead() {
         m_previousReadHook = InstallCatalogueReadHook([gate = m_gate](const std::string&) { gate->Pass(); });
@@ -346,11 +357,8 @@ protected:
 // the mouse goes over every row, each row's tip asked for; the loop never pauses for the share,
 // and the rows show what was read of the files before (the application, why a file cannot be read).
 TEST_P(FileDialogStalledShareRowsTest, RowsHoveredAndPaintedWhileTheShareHoldsEveryLookAtAFile) {
-    for (int i = 0; i < kSamples; ++i)
-        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
-    // A sample cut short: a row that says why it cannot be opened.
-    ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("broken.SMP", "TestApp", "1"));
-    fs::resize_file(PathOf("broken.SMP"), fs::file_size(PathOf("broken.SMP")) / 2);
+    ASSERT_NO_FATAL_FAILURE(MakeSamples(0, kSamples));
+    ASSERT_NO_FATAL_FAILURE(MakeBrokenSample());
     ASSERT_NO_FATAL_FAILURE(ReadBefore());
     HoldFileStatus();
     CFileSelector& open = OpenSelector();
@@ -399,15 +407,12 @@ TEST_P(FileDialogStalledShareRowsTest, RowsHoveredAndPaintedWhileTheShareHoldsEv
 // reads it; the catalogue then holds the new samples without reading them again.
 TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreReadByTheListingsThreads) {
     constexpr int kKnown = 6;
-    for (int i = 0; i < kKnown; ++i)
-        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(MakeSamples(0, kKnown));
     ASSERT_NO_FATAL_FAILURE(ReadBefore());
     CFolderAttrCache* cache = catalogue.FindCache(Spec("any.SMP"));
     const std::uint64_t readBefore = cache ? cache->GetFilesReadCount() : 0;
-    for (int i = kKnown; i < kSamples; ++i)
-        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
-    ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("broken.SMP", "TestApp", "1"));
-    fs::resize_file(PathOf("broken.SMP"), fs::file_size(PathOf("broken.SMP")) / 2);
+    ASSERT_NO_FATAL_FAILURE(MakeSamples(kKnown, kSamples));
+    ASSERT_NO_FATAL_FAILURE(MakeBrokenSample());
     {
         std::ofstream other(PathOf("notes.SMP"));
         other << "another program's notes\n";
@@ -492,8 +497,7 @@ INSTANTIATE_TEST_SUITE_P(ReadBefore, FileDialogStalledShareRowsTest,
 // the share.
 TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudgedByTheComparingThread) {
     constexpr int kFirst = 6;
-    for (int i = 0; i < kFirst; ++i)
-        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(MakeSamples(0, kFirst));
     HoldFileStatus();
     m_share->HoldOnly(std::this_thread::get_id());
     CFileSelector& open = OpenSelector();
@@ -546,8 +550,7 @@ TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudge
 // of the connection a judge opened to the folder's database (to look a document up while the whole
 // database was still being read), the end does not wait for it.
 TEST_F(FileDialogStalledShareTest, TheListingsEndDoesNotWaitForTheCloseOfItsJudgesDatabaseConnections) {
-    for (int i = 0; i < 6; ++i)
-        ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("S" + std::to_string(100 + i) + ".SMP", "TestApp", "1"));
+    ASSERT_NO_FATAL_FAILURE(MakeSamples(0, 6));
     {
         CFileManager earlierRun(Text("TestApp"));
         earlierRun.AddKnownApplication(Text("TestApp"));
