@@ -612,13 +612,28 @@ void CFileDialogWindow::accept() {
         for (const QString& path : paths)
             kinds.insert(path, LookAt(path));
         link->Hand([kinds, state](CFileDialogWindow& window) {
-            if (window.m_acceptWaiting.isEmpty() || window.m_acceptWaiting != state ||
-                window.AcceptState() != state || !window.isVisible())
+            if (window.m_acceptWaiting != state || !window.isVisible())
                 return;
             window.m_acceptWaiting.clear();
+            if (window.AcceptState() != state && !window.StillAsLookedAt(state, kinds))
+                return;
             window.AcceptWith(kinds);
         });
     });
+}
+
+// The dialog changed since OK only by what it did itself: the rows came and the entries the name
+// box already names were selected (a dialog opened with files chosen and OK pressed before its list
+// showed). The folder, the names typed and the type are as they were, and the thread looked at
+// every path the dialog now shows chosen.
+bool CFileDialogWindow::StillAsLookedAt(const QStringList& state, const PathKinds& kinds) const {
+    constexpr qsizetype kTyped = 3;
+    const QStringList now = AcceptState();
+    if (now.size() < kTyped || state.size() < kTyped || now.mid(0, kTyped) != state.mid(0, kTyped))
+        return false;
+    const QStringList paths = PathsToLookAt();
+    return std::all_of(paths.begin(), paths.end(),
+                       [&kinds](const QString& path) { return kinds.contains(path); });
 }
 
 // Every path OK's decision looks at, cleaned: the names typed as they are and with the type's

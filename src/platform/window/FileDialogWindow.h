@@ -73,6 +73,7 @@ private:
     // The paths OK looks at before it decides, and what it decides once a thread has looked.
     QStringList PathsToLookAt() const;
     QStringList AcceptState() const;
+    bool StillAsLookedAt(const QStringList& state, const PathKinds& kinds) const;
     void AcceptWith(const PathKinds& kinds);
     QStringList ChosenFiles(const KindOf& kindOf) const;
     static EPathKind LookAt(const QString& path);

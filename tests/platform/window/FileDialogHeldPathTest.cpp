@@ -12,16 +12,22 @@
 #include "support/TempHome.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace NHeldPathTest {
 
@@ -129,6 +135,91 @@ TEST_F(FileDialogHeldPathTest, OnceTheShareAnswersTheReturnEntersTheTypedFolder)
     EXPECT_EQ(held->Lookers().count(std::this_thread::get_id()), 0U) << "the dialog's thread looked";
     EXPECT_TRUE(nameWhenEntered.isEmpty()) << nameWhenEntered.toStdString();
     EXPECT_EQ(listed, (std::set<std::string>{"b.SMP"}));
+}
+
+// Holds every reading of one folder's entries until Open, or the hang limit.
+class CFolderReadGate {
+public:
+    explicit CFolderReadGate(std::string folder) : m_gate(std::make_shared<SGate>()) {
+        m_previous =
+            NPlatform::InstallFolderReadHook([gate = m_gate, folder = std::move(folder)](
+                                                 const std::string& read, NPlatform::EFolderReadStep step) {
+                if (step == NPlatform::EFolderReadStep::Opening && fs::path(read) == fs::path(folder))
+                    gate->Pass();
+            });
+    }
+    ~CFolderReadGate() {
+        Open();
+        NPlatform::InstallFolderReadHook(std::move(m_previous));
+    }
+    CFolderReadGate(const CFolderReadGate&) = delete;
+    CFolderReadGate& operator=(const CFolderReadGate&) = delete;
+
+    void Open() {
+        {
+            const std::lock_guard lock(m_gate->mutex);
+            m_gate->open = true;
+        }
+        m_gate->changed.notify_all();
+    }
+
+private:
+    struct SGate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+
+        void Pass() {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, NHangLimit::kLimit, [this] { return open; });
+        }
+    };
+
+    std::shared_ptr<SGate> m_gate;
+    NPlatform::FolderReadHook m_previous;
+};
+
+// A dialog opened with two files chosen, OK pressed before its list shows: while OK's look at the
+// files is held, the rows come and the files the name box names are selected; once the look is
+// answered, the two files are chosen.
+TEST_F(FileDialogHeldPathTest, OkPressedBeforeTheListShowsChoosesTheFilesTheDialogOpenedWith) {
+    std::ofstream(fs::path(Samples()) / "b.SMP") << "b";
+    const std::string a = Samples() + "/a.SMP";
+    const std::string b = Samples() + "/b.SMP";
+    CFolderReadGate listing(Samples());
+    CHeldPath look(a);
+    look.Stall();
+    NPlatform::SFileDialogOptions options = NScreenFileDialog::OpenSamplesIn(Samples());
+    options.multiSelect = true;
+    options.mustExist = true;
+    options.initialFiles = {NPlatform::Utf8ToUtf16(b), NPlatform::Utf8ToUtf16(a)};
+    int listedAtReturn = -1;
+    int selectedBeforeTheAnswer = 0;
+    CFileDialogSteps steps(
+        {{[](CFileDialogWindow&) { return true; },
+          [&](CFileDialogWindow& dialog) {
+              listedAtReturn = NScreenFileDialog::ListedRows(dialog);
+              NFileDialogSteps::PressKey(*NScreenFileDialog::NameBox(dialog), Qt::Key_Return);
+          }},
+         {[&look](CFileDialogWindow&) { return look.Held() > 0; },
+          [&listing](CFileDialogWindow&) { listing.Open(); }},
+         {[](CFileDialogWindow& dialog) {
+              return NFileDialogSteps::ListOf(dialog).selectionModel()->selectedRows().size() == 2;
+          },
+          [&](CFileDialogWindow& dialog) {
+              selectedBeforeTheAnswer =
+                  static_cast<int>(NFileDialogSteps::ListOf(dialog).selectionModel()->selectedRows().size());
+              look.Answer();
+          }}});
+    const NPlatform::SFileDialogResult result = NPlatform::RunFileDialog(options);
+
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(listedAtReturn, 0) << "the list showed before OK";
+    EXPECT_EQ(selectedBeforeTheAnswer, 2);
+    ASSERT_EQ(result.result, IDOK);
+    std::vector<std::u16string> paths = result.paths;
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::u16string>{NPlatform::Utf8ToUtf16(a), NPlatform::Utf8ToUtf16(b)}));
 }
 
 } // namespace NHeldPathTest
