@@ -767,8 +767,10 @@ void CFileDialogWindow::SetTypeIndex(int index) {
 
 void CFileDialogWindow::MakeOkDefault() {
     m_ok->setDefault(true);
-    // The keys typed at once go into the name box: Return there still presses OK.
-    FocusNameBox();
+    // The keys typed at once go into the name box: Return there still presses OK. A name the user
+    // has begun typing already is left as typed, not selected for the next key to replace.
+    if (!m_name->isModified())
+        FocusNameBox();
 }
 
 void CFileDialogWindow::HideFileNameBox() {

@@ -17,6 +17,10 @@
 #include "support/HangLimit.h"
 #include "support/SpecialFiles.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -1089,6 +1093,59 @@ TEST_F(ScreenFileDialogTest, AFileChangedSinceTheCatalogueReadItIsListedAsItIsNo
     EXPECT_EQ(watched.Answers(),
               (std::map<std::string, bool>{
                   {"kept.SMP", true}, {"turned.SMP", false}, {"text.SMP", false}, {"hidden.SMP", false}}));
+}
+
+namespace {
+
+// Types into the first file dialog shown before anything the dialog itself asked for at its show
+// has run, as a user who types the moment the dialog appears; then presses Return where the name
+// box shows what was typed, else Escape.
+class CTypingAtShow : public QObject {
+public:
+    explicit CTypingAtShow(std::u16string text) : m_text(std::move(text)) { qApp->installEventFilter(this); }
+    ~CTypingAtShow() override { qApp->removeEventFilter(this); }
+    CTypingAtShow(const CTypingAtShow&) = delete;
+    CTypingAtShow& operator=(const CTypingAtShow&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog =
+            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
+        if (!dialog)
+            return false;
+        qApp->removeEventFilter(this);
+        // Asked for before the dialog's own show runs: it comes first.
+        QTimer::singleShot(0, this, [this] { Type(); });
+        return false;
+    }
+
+    QString shown;
+
+private:
+    void Type() {
+        NPlatform::SimulateTyping(m_text);
+        if (auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            shown = name->text();
+        NPlatform::SimulateKey(shown == QString::fromStdU16String(m_text) ? VK_RETURN : VK_ESCAPE);
+    }
+
+    std::u16string m_text;
+};
+
+} // namespace
+
+// The user types a name the moment the dialog shows, before the program has made OK the default
+// and put the focus in the name box: what was typed stays, not selected for the next key to
+// replace, and Return chooses it.
+TEST_F(ScreenFileDialogTest, KeysTypedTheMomentTheDialogShowsAreKeptAndChosen) {
+    MakeSubsetFile("S1.SMP", "TestApp", "1");
+    CWatchedScreenRunner watched;
+    CScopedFileDialogRunner scope(watched);
+    CTypingAtShow typing(u"S1");
+    FileTypeRecord single = *FindFileTypeRecord(3);
+    single.multiSelect = 0;
+    EXPECT_EQ(RunItemDialog(Selector(single), spec, path, CStr(), chosen), 1);
+    EXPECT_EQ(typing.shown.toStdString(), "S1");
+    EXPECT_EQ(spec.GetLocalPath(), PathOf("S1.SMP"));
 }
 
 // The sample dialog on the screen over a folder with a damaged sample: listing it shows nothing,
