@@ -763,9 +763,11 @@ protected:
         };
     }
 
-    // Runs the dialog; once it has reported its opening, act runs on it.
+    // Runs the dialog; once it has reported its opening, act runs on it. A dialog that act left
+    // open is cancelled at the hang limit, so that the test fails on what it looks at.
     NPlatform::SFileDialogResult RunWith(std::function<void(NPlatform::IFileDialogView&)> act) {
         const NHangLimit::CDeadline deadline;
+        QObject limit;
         std::function<void()> step = [&] {
             if (events.size() < 2 && !deadline.Passed()) {
                 NPlatform::RunLater(step);
@@ -776,6 +778,11 @@ protected:
                 return;
             }
             act(*opened);
+            QTimer::singleShot(NHangLimit::kLimit, &limit, [] {
+                if (auto* dialog =
+                        dynamic_cast<NPlatform::CFileDialogWindow*>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
         };
         NPlatform::RunLater(step);
         return NPlatform::RunFileDialog(options);
