@@ -5,6 +5,8 @@
 // it. The looks held are counted, with the threads they came from. The hook is put back when the
 // object goes; the share answers then, so that the threads it held end.
 #include "platform/runtime/FileSystem.h"
+#include "support/SanitisedBuild.h"
+#include "support/StalledShare.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,9 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,8 +27,8 @@ public:
     // How long the share keeps silent once it stalled, unless the test lets it answer sooner.
     static constexpr std::chrono::seconds kSilence{30};
 
-    explicit CHeldPath(std::string path) : m_share(std::make_shared<SShare>()) {
-        m_share->path = std::move(path);
+    explicit CHeldPath(std::string path) : m_share(std::make_shared<NStalledShare::CStalledShare>(kSilence)) {
+        m_share->HoldAt(std::move(path));
         m_previous =
             NPlatform::InstallPathLookHook([share = m_share](const std::string& path) { share->Look(path); });
     }
@@ -39,59 +39,17 @@ public:
     CHeldPath(const CHeldPath&) = delete;
     CHeldPath& operator=(const CHeldPath&) = delete;
 
-    void Stall() {
-        const std::lock_guard lock(m_share->mutex);
-        m_share->stalled = true;
-        m_share->answersAt = std::chrono::steady_clock::now() + kSilence;
-    }
-    void Answer() {
-        {
-            const std::lock_guard lock(m_share->mutex);
-            m_share->stalled = false;
-        }
-        m_share->changed.notify_all();
-    }
+    void Stall() { m_share->Stall(); }
+    void Answer() { m_share->Answer(); }
     // Neither the test nor its own time let the share answer yet.
-    bool Silent() const {
-        const std::lock_guard lock(m_share->mutex);
-        return m_share->stalled && std::chrono::steady_clock::now() < m_share->answersAt;
-    }
+    bool Silent() const { return m_share->Silent(); }
     // Looks at the path held now.
-    int Held() const {
-        const std::lock_guard lock(m_share->mutex);
-        return m_share->held;
-    }
+    int Held() const { return m_share->Held(); }
     // The threads that looked at the path while the share was stalled.
-    std::set<std::thread::id> Lookers() const {
-        const std::lock_guard lock(m_share->mutex);
-        return m_share->lookers;
-    }
+    std::set<std::thread::id> Lookers() const { return m_share->Lookers(); }
 
 private:
-    // Shared with the threads it holds, which may outlive the test's objects.
-    struct SShare {
-        std::string path;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool stalled = false;
-        std::chrono::steady_clock::time_point answersAt;
-        int held = 0;
-        std::set<std::thread::id> lookers;
-
-        void Look(const std::string& looked) {
-            if (looked != path)
-                return;
-            std::unique_lock lock(mutex);
-            if (!stalled)
-                return;
-            lookers.insert(std::this_thread::get_id());
-            ++held;
-            changed.wait_until(lock, answersAt, [this] { return !stalled; });
-            --held;
-        }
-    };
-
-    std::shared_ptr<SShare> m_share;
+    std::shared_ptr<NStalledShare::CStalledShare> m_share;
     NPlatform::PathLookHook m_previous;
 };
 
@@ -110,6 +68,8 @@ public:
     }
     // Also the pause that goes on now.
     qint64 Longest() const { return std::max(m_longest, m_clock.elapsed()); }
+    // Only the pauses that ended in a turn of the timer, not the one that goes on now.
+    qint64 LongestEnded() const { return m_longest; }
     int Turns() const { return m_turns; }
 
 private:
@@ -122,15 +82,6 @@ private:
 // The loop's longest pause a test allows while a share holds a look: 100 ms. A sanitised build
 // takes many times that for a turn on a busy machine: there the bound only tells a look the share
 // held (which pauses the loop for the share's whole silence) from a slow turn.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HGPORO_HELD_PATH_SANITISED
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(HGPORO_HELD_PATH_SANITISED)
-inline constexpr qint64 kLongestPauseMs = 3000;
-#else
-inline constexpr qint64 kLongestPauseMs = 100;
-#endif
+inline constexpr qint64 kLongestPauseMs = NSanitisedBuild::kSanitised ? 3000 : 100;
 
 } // namespace NHeldPath

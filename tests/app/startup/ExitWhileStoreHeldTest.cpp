@@ -14,6 +14,8 @@
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
+#include "support/OtherConnection.h"
+#include "support/SanitisedBuild.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QAbstractItemModel>
@@ -34,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using NCatalogueTest::Text;
 using NEndToEnd::CRunningProgram;
+using NOtherConnection::COtherConnection;
 
 constexpr const char* kChildVariable = "HGPORO_EXIT_WHILE_STORE_HELD_CHILD";
 constexpr const char* kChildTest = "ExitWhileStoreHeldTest.DISABLED_ChildProgram";
@@ -42,29 +45,7 @@ constexpr int kSamples = 50;
 constexpr UINT kApplicationTitleId = 1640;
 // How long the program's end may take from File > Exit: a second, with a margin for the sanitised
 // build, whose end of the program alone (its settings written) takes a second and more.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HGPORO_EXIT_TEST_SANITISED
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(HGPORO_EXIT_TEST_SANITISED)
-constexpr long long kEndLimitMs = 4000;
-#else
-constexpr long long kEndLimitMs = 1000;
-#endif
-
-// A connection to the data folder's attribute database, as another program instance would hold it.
-class COtherConnection {
-public:
-    explicit COtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &m_db); }
-    ~COtherConnection() { sqlite3_close(m_db); }
-    COtherConnection(const COtherConnection&) = delete;
-    COtherConnection& operator=(const COtherConnection&) = delete;
-    int Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-
-private:
-    sqlite3* m_db = nullptr;
-};
+constexpr long long kEndLimitMs = NSanitisedBuild::kSanitised ? 4000 : 1000;
 
 // Every sample is listed and shows its application: the dialog has read them all.
 bool ReadWhole(NPlatform::CFileDialogWindow& dialog) {

@@ -12,6 +12,7 @@
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
 #include "support/HangLimit.h"
+#include "support/OtherConnection.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -161,19 +162,6 @@ private:
     bool m_finished = false;
 };
 
-// A connection to the data folder's attribute database, as another program instance would hold it.
-class COtherConnection {
-public:
-    explicit COtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &m_db); }
-    ~COtherConnection() { sqlite3_close(m_db); }
-    COtherConnection(const COtherConnection&) = delete;
-    COtherConnection& operator=(const COtherConnection&) = delete;
-    int Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 class OpenDialogUnreadFolderTest : public CRunningProgram {
 protected:
     static CFileSpec Sample(int i) { return FileIn(kDataFolder, "S" + std::to_string(1000 + i) + ".SMP"); }
@@ -264,12 +252,12 @@ TEST_F(OpenDialogUnreadFolderTest, ClosingTheDialogLeavesTheWriteOfWhatItReadToA
     ASSERT_NO_FATAL_FAILURE(MakeUnreadSamples(kSamples));
     CFileSpec database = DataFolder();
     database.SetFileName(CFolderAttrCache::kDatabaseName);
-    std::unique_ptr<COtherConnection> other;
+    std::unique_ptr<NOtherConnection::COtherConnection> other;
 
     CFillFollower follower(
         kSamples, [](NPlatform::CFileDialogWindow&, const SListed&) {},
         [&](NPlatform::CFileDialogWindow&) {
-            other = std::make_unique<COtherConnection>(database.GetLocalPath());
+            other = std::make_unique<NOtherConnection::COtherConnection>(database.GetLocalPath());
             EXPECT_EQ(other->Exec("BEGIN IMMEDIATE TRANSACTION"), SQLITE_OK);
             NPlatform::SimulateKey(VK_ESCAPE);
         });

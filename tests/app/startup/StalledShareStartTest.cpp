@@ -12,14 +12,13 @@
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/TextCodec.h"
 #include "support/HangLimit.h"
+#include "support/StalledShare.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using NEndToEnd::CRunningProgram;
+using NStalledShare::CStalledShare;
 using SClock = std::chrono::steady_clock;
 
 // How long the window may take to come, by the user's measure; the share answers only well after.
@@ -52,42 +52,6 @@ constexpr SShareRecord kShareRecords[] = {
 constexpr int kExportKind = 14;
 constexpr const char* kExportKey = "ExportDirectoryInfo";
 
-// The share: every question the file system is asked about a path under it waits until the share
-// answers again (after kShareSilence, or when the test opens it). Shared with the threads it holds,
-// which may outlive a failed test.
-struct SShare {
-    std::string root;
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    int held = 0;
-
-    void Hold(const std::string& path) {
-        if (!path.starts_with(root))
-            return;
-        std::unique_lock lock(mutex);
-        ++held;
-        opened.wait_for(lock, kShareSilence, [this] { return open; });
-        // The share is back.
-        open = true;
-    }
-    void Open() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    bool IsOpen() {
-        const std::lock_guard lock(mutex);
-        return open;
-    }
-    int Held() {
-        const std::lock_guard lock(mutex);
-        return held;
-    }
-};
-
 // The records whose folder is the program folder's "data" unless the settings name another.
 struct SDataRecord {
     int kind;
@@ -101,22 +65,30 @@ constexpr SDataRecord kDataRecords[] = {
 class StalledShareStartTest : public CRunningProgram {
 protected:
     StalledShareStartTest() {
-        share->root = home.Path() + "/share";
+        PutShareAt(home.Path() + "/share");
+        share->Stall();
         m_previousHook = NPlatform::InstallFolderProbeHook(
-            [held = share](const std::string& folder) { held->Hold(folder); });
+            [held = share](const std::string& folder) { held->Look(folder); });
+    }
+
+    // Every question the file system is asked about a path under the root waits until the share
+    // answers again: once the test lets it, or once a question has waited kShareSilence.
+    void PutShareAt(std::string root) {
+        shareRoot = root;
+        share->HoldBelow(std::move(root));
     }
 
     // The settings put the records of kShareRecords on the share, the export folder elsewhere.
     void NameShareAndExportFolders() {
         for (const SShareRecord& record : kShareRecords) {
-            fs::create_directories(share->root + "/" + record.subfolder);
+            fs::create_directories(shareRoot + "/" + record.subfolder);
             privateLines += std::string("[") + record.key + "]\nDirectory=" + SharedFolder(record) + "\n";
         }
         fs::create_directories(ExportFolder());
         privateLines += std::string("[") + kExportKey + "]\nDirectory=" + ExportFolder() + "\n";
     }
     ~StalledShareStartTest() override {
-        share->Open();
+        share->Answer();
         Stop();
         NHangLimit::CDeadline deadline;
         while (NPlatform::RunningFolderProbes() > 0 && !deadline.Passed())
@@ -126,7 +98,7 @@ protected:
     }
 
     std::string SharedFolder(const SShareRecord& record) const {
-        return share->root + "/" + record.subfolder + "/";
+        return shareRoot + "/" + record.subfolder + "/";
     }
 
     std::string ExportFolder() const { return home.Path() + "/exports/"; }
@@ -185,7 +157,10 @@ protected:
         return NPlatform::Utf16ToUtf8(directory);
     }
 
-    std::shared_ptr<SShare> share = std::make_shared<SShare>();
+    // Shared with the threads it holds, which may outlive a failed test.
+    std::shared_ptr<CStalledShare> share =
+        std::make_shared<CStalledShare>(kShareSilence, NStalledShare::ESilenceFrom::EachLook);
+    std::string shareRoot;
 
 private:
     NPlatform::FolderProbeHook m_previousHook;
@@ -198,7 +173,7 @@ TEST_F(StalledShareStartTest, TheWindowComesTheFoldersThatDoNotAnswerAreNamedAnd
     const SClock::duration took = SClock::now() - start;
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsWindowVisible());
-    EXPECT_FALSE(share->IsOpen()) << "the window waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the window waited for the share";
     EXPECT_GT(share->Held(), 0) << "the share's folders were asked about";
     EXPECT_LT(took, kWindowLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                                   << " ms to the window";
@@ -236,13 +211,13 @@ TEST_F(StalledShareStartTest, TheWindowComesTheFoldersThatDoNotAnswerAreNamedAnd
 // share: the user is told of it once, in one box and one log line, and every one of the settings
 // falls back to the program's data folder, and is kept for the next start.
 TEST_F(StalledShareStartTest, AFolderFiveSettingsNameIsToldOfOnceAndEachOfThemFallsBack) {
-    const std::string folder = share->root + "/lab/";
+    const std::string folder = shareRoot + "/lab/";
     fs::create_directories(folder);
     for (const SDataRecord& record : kDataRecords)
         privateLines += std::string("[") + record.key + "]\nDirectory=" + folder + "\n";
     ASSERT_TRUE(Start("T430", "", false));
     Settle();
-    EXPECT_FALSE(share->IsOpen()) << "the start waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the start waited for the share";
 
     ExpectToldOnce(folder, "the default folder is used instead", "program folder");
 
@@ -260,10 +235,10 @@ TEST_F(StalledShareStartTest, AFolderFiveSettingsNameIsToldOfOnceAndEachOfThemFa
 // folder), and no setting names another: the box says that the program folder stands in, which is
 // what the records then use, once for the five records that default to it.
 TEST_F(StalledShareStartTest, ADefaultFolderThatDoesNotAnswerIsToldOfOnceAsGivingWayToTheProgramFolder) {
-    share->root = home.Path() + "/data";
+    PutShareAt(home.Path() + "/data");
     ASSERT_TRUE(Start("T430", "", false));
     Settle();
-    EXPECT_FALSE(share->IsOpen()) << "the start waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the start waited for the share";
 
     const std::string folder = home.Path() + "/data/";
     ExpectToldOnce(folder, "the program folder is used instead", "default folder");

@@ -3,7 +3,7 @@
 // closed with No or Yes to its changes: the file opens and holds the old document or the new one.
 #include "EditorTestSupport.h"
 
-#include "platform/window/SimulatedInput.h"
+#include "support/FailingSaveRig.h"
 #include "tests/core/ContainerCheck.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 namespace NContainerSaveStepsTest {
 
 using namespace NEditorTest;
+using NFailingSaveRig::CFailingSaveRig;
+using NFailingSaveRig::SFailingSave;
 
 constexpr int kAnswerYes = 0;
 constexpr int kAnswerNo = 1;
@@ -29,7 +31,7 @@ void PrintTo(const SStepsCase& stepsCase, std::ostream* os) {
     *os << stepsCase.name;
 }
 
-class CContainerFileRig : public CEditorFixture {
+class CContainerFileRig : public CFailingSaveRig {
 protected:
     // The text the file of the name holds, when the file opens whole; "<unsound>" otherwise.
     std::string DocumentOnDisk(const std::string& name) {
@@ -49,24 +51,13 @@ class ContainerSaveStepsTest : public CContainerFileRig, public testing::WithPar
 TEST_P(ContainerSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClose) {
     bool completed = false;
     for (int failing = 0; !completed && failing < 100; ++failing) {
-        const std::string name = "step" + std::to_string(failing) + ".smp";
-        MakeFile(name, {{kSample, "old"}});
-        CTextDoc* document = nullptr;
-        CContainer* container = Open(document, name);
-        ASSERT_NE(container, nullptr) << failing;
-        Edit(*document->editor, IDC_TEST_VIEW_FIRST, u"new");
-        CSubsetFile* file = document->GetSubsetFile();
-        ASSERT_NE(file, nullptr);
-        int steps = 0;
         const int failures = GetParam().failures;
         // These steps fail; every other one goes through, also those of the close.
-        file->SetIoHook([&steps, failing, failures](const SSubsetFileIo&) {
-            const int step = steps++;
-            return step < failing || step >= failing + failures;
-        });
-        NPlatform::SimulateClick(container->GetSaveButton());
-        NPlatform::ProcessUiEvents();
-        completed = steps <= failing;
+        SFailingSave save;
+        ASSERT_NO_FATAL_FAILURE(PressSaveFailing(failing, failures, save));
+        const std::string& name = save.name;
+        CContainer* container = save.container;
+        completed = save.steps <= failing;
         const bool savedByWindow = !container->IsModified();
         if (!savedByWindow)
             answers.answers.push_back(GetParam().answer);

@@ -17,6 +17,7 @@
 #include "platform/window/FrameIcon.h"
 #include "platform/window/RedrawSuspender.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/FailingSaveRig.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,13 @@ using namespace NEditorTest;
 
 namespace {
 
+using NFailingSaveRig::SFailingSave;
+
 constexpr int kAnswerYes = 0;
 constexpr int kAnswerNo = 1;
 constexpr int kAnswerCancel = 2;
 
-class ContainerTest : public CEditorFixture {
+class ContainerTest : public NFailingSaveRig::CFailingSaveRig {
 protected:
     // The file "a.smp" holding "old", open in a container whose page the test edits.
     CContainer* OpenSample() {
@@ -379,21 +382,14 @@ TEST_F(ContainerTest, ACommitThatFailsFailsTheSaveAndIsTold) {
 TEST_F(ContainerTest, ASaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
     bool completed = false;
     for (int failing = 0; !completed && failing < 100; ++failing) {
-        const std::string name = "step" + std::to_string(failing) + ".smp";
-        MakeFile(name, {{kSample, "old"}});
-        CTextDoc* document = nullptr;
-        CContainer* container = Open(document, name);
-        ASSERT_NE(container, nullptr) << failing;
-        Edit(*document->editor, IDC_TEST_VIEW_FIRST, u"new");
-        CSubsetFile* file = document->GetSubsetFile();
-        ASSERT_NE(file, nullptr);
-        int steps = 0;
         // Only this one step fails; every other one goes through.
-        file->SetIoHook([&steps, failing](const SSubsetFileIo&) { return steps++ != failing; });
-        NPlatform::SimulateClick(container->GetSaveButton());
-        NPlatform::ProcessUiEvents();
+        SFailingSave save;
+        ASSERT_NO_FATAL_FAILURE(PressSaveFailing(failing, 1, save));
+        const std::string& name = save.name;
+        CContainer* container = save.container;
+        CSubsetFile* file = save.file;
         file->SetIoHook({});
-        completed = steps <= failing;
+        completed = save.steps <= failing;
         const bool saved = !container->IsModified();
         EXPECT_EQ(ReadFromDisk(name, kSample), saved ? "new" : "old") << "step " << failing;
         // Another holder of the open file commits a change of its own.

@@ -13,7 +13,9 @@
 #include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/HangLimit.h"
+#include "support/HeldPath.h"
 #include "support/ScreenFileDialog.h"
+#include "support/StalledShare.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,14 +25,11 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -48,131 +47,44 @@ constexpr int kSamples = 24;
 // How long the share keeps silent once it stalled, unless the test lets it answer sooner: a
 // program that waits for it is found out by a test that fails, not one that hangs.
 constexpr std::chrono::seconds kShareSilence{30};
-// The loop's longest pause allowed while the share holds every look: 100 ms. The sanitised build
-// paints the list alone in tens of milliseconds, and many times that on a busy machine: there the
-// bound only tells a look the share held (which pauses the loop for the share's whole silence)
-// from a slow turn.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HGPORO_STALLED_SHARE_TEST_SANITISED
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(HGPORO_STALLED_SHARE_TEST_SANITISED)
-constexpr qint64 kLongestPauseMs = 3000;
-#else
-constexpr qint64 kLongestPauseMs = 100;
-#endif
 
-// A share that stops answering: from Stall on, every look at a path below the folder waits until
-// the share answers again. Shared with the threads it holds, which may outlive the test's objects.
-class CStalledShare {
+// Holds the first reading of a folder's database opened until the test lets it answer; the others
+// pass.
+std::shared_ptr<NStalledShare::CStalledShare> FirstReadGate() {
+    auto gate = std::make_shared<NStalledShare::CStalledShare>(NStalledShare::kUntilAnswered);
+    gate->HoldFirstOnly();
+    gate->Stall();
+    return gate;
+}
+
+// The loop's pauses timed while the share holds every look, from Begin, where it stalls, to End,
+// which also tells whether the share kept silent all that time.
+class CLoopWhileStalled {
 public:
-    explicit CStalledShare(std::string folder) : m_folder(std::move(folder)) {}
+    explicit CLoopWhileStalled(NStalledShare::CStalledShare& share) : m_share(share) {}
 
-    void Stall() {
-        const std::lock_guard lock(m_mutex);
-        m_stalled = true;
-        m_answersAt = std::chrono::steady_clock::now() + kShareSilence;
+    void Begin() {
+        m_share.Stall();
+        m_pauses = std::make_unique<NHeldPath::CLoopPauses>();
     }
-    void Answer() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stalled = false;
-        }
-        m_changed.notify_all();
+    void End() {
+        m_longest = m_pauses->LongestEnded();
+        m_silentThroughout = m_share.Silent();
+        m_pauses.reset();
     }
-    // The share is silent still: neither the test nor its own time let it answer.
-    bool Silent() const {
-        const std::lock_guard lock(m_mutex);
-        return m_stalled && std::chrono::steady_clock::now() < m_answersAt;
-    }
-    // Looks at the path held now.
-    int Held() const {
-        const std::lock_guard lock(m_mutex);
-        return m_held;
-    }
-
-    // From now on only looks from this thread are held: a share that answers the listing's threads
-    // and would hold the one that draws the dialog.
-    void HoldOnly(std::thread::id thread) {
-        const std::lock_guard lock(m_mutex);
-        m_onlyThread = thread;
-    }
-
-    void Look(const std::string& path) {
-        if (path.rfind(m_folder, 0) != 0)
-            return;
-        if (m_onlyThread != std::thread::id() && std::this_thread::get_id() != m_onlyThread)
-            return;
-        std::unique_lock lock(m_mutex);
-        ++m_held;
-        m_changed.wait_until(lock, m_answersAt, [this] { return !m_stalled; });
-        --m_held;
+    // The share kept silent up to End, and the loop never paused for it. answered: what it means
+    // that the share answered before End; notEnded: that End never came.
+    void ExpectNoPause(const char* answered, const char* notEnded) const {
+        EXPECT_TRUE(m_silentThroughout) << answered;
+        EXPECT_GE(m_longest, 0) << notEnded;
+        EXPECT_LT(m_longest, NHeldPath::kLongestPauseMs) << "the loop's longest pause, in milliseconds";
     }
 
 private:
-    const std::string m_folder;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_stalled = false;
-    std::chrono::steady_clock::time_point m_answersAt;
-    int m_held = 0;
-    std::thread::id m_onlyThread;
-};
-
-// Holds the first reading of a folder's database opened until Open; the others pass.
-class CFirstReadGate {
-public:
-    void Pass() {
-        std::unique_lock lock(m_mutex);
-        if (!m_first)
-            return;
-        m_first = false;
-        m_holding = true;
-        m_changed.wait(lock, [this] { return m_open; });
-        m_holding = false;
-    }
-    bool Holding() const {
-        const std::lock_guard lock(m_mutex);
-        return m_holding;
-    }
-    void Open() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_first = true;
-    bool m_holding = false;
-    bool m_open = false;
-};
-
-// The loop's longest pause between two turns of a timer that fires every few milliseconds, from
-// its start on.
-class CLoopPauses : public QObject {
-public:
-    CLoopPauses() {
-        m_clock.start();
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-            ++m_turns;
-        });
-        m_timer.start();
-    }
-    qint64 Longest() const { return m_longest; }
-    int Turns() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-    int m_turns = 0;
+    NStalledShare::CStalledShare& m_share;
+    std::unique_ptr<NHeldPath::CLoopPauses> m_pauses;
+    qint64 m_longest = -1;
+    bool m_silentThroughout = false;
 };
 
 QTreeView* ListOf(NPlatform::CFileDialogWindow& dialog) {
@@ -259,16 +171,51 @@ private:
     int m_row = 0;
 };
 
+// The dialog shown with its list whole: its rows walked over (CRowWalk), then what the sample's row
+// and the broken file's row show noted, and the dialog closed. before runs as the list shows
+// whole, after once every row was walked, with the dialog still open.
+class CWalkedRows {
+public:
+    CWalkedRows(NScreenFileDialog::CScreenFileDialogs& screen, const QString& sample,
+                std::function<void()> before, std::function<void(NPlatform::CFileDialogWindow&)> after) {
+        screen.WhenShown(
+            [this, sample, before = std::move(before),
+             after = std::move(after)](NPlatform::CFileDialogWindow& dialog) {
+                QTreeView* tree = ListOf(dialog);
+                before();
+                m_walk = std::make_unique<CRowWalk>(*tree, [this, tree, sample, after, shown = &dialog] {
+                    const QModelIndex row = RowNamed(*tree, sample);
+                    application =
+                        row.siblingAtColumn(ColumnTitled(*tree, kApplicationTitleId)).data().toString();
+                    brokenTip =
+                        RowNamed(*tree, QStringLiteral("broken.SMP")).data(Qt::ToolTipRole).toString();
+                    after(*shown);
+                    shown->reject();
+                });
+            },
+            ListedWhole);
+    }
+
+    // The sample's application and the broken file's tip, as the rows showed them.
+    QString application;
+    QString brokenTip;
+
+private:
+    std::unique_ptr<CRowWalk> m_walk;
+};
+
 class FileDialogStalledShareTest : public CFileDialogTest {
 protected:
     FileDialogStalledShareTest()
-        : m_share(std::make_shared<CStalledShare>(Folder() + "/")),
+        : m_share(std::make_shared<NStalledShare::CStalledShare>(kShareSilence)),
           m_previousDialog(CFileSelector::SetSystemFileDialog(&m_shell)) {
+        // From Stall on, every look at a path below the folder waits until the share answers again.
+        m_share->HoldBelow(Folder() + "/");
         NScreenFileDialog::KeepToolkitSettingsInTheBuildTree();
     }
     ~FileDialogStalledShareTest() override {
         m_share->Answer();
-        m_gate->Open();
+        m_gate->Answer();
         NPlatform::InstallFileStatusHook(std::move(m_previousStatusHook));
         InstallCatalogueReadHook(std::move(m_previousReadHook));
         InstallCatalogueCloseHook(std::move(m_previousCloseHook));
@@ -303,7 +250,8 @@ protected:
 
     // The first reading of the folder's database opened waits at the gate.
     void HoldFirstDatabaseRead() {
-        m_previousReadHook = InstallCatalogueReadHook([gate = m_gate](const std::string&) { gate->Pass(); });
+        m_previousReadHook =
+            InstallCatalogueReadHook([gate = m_gate](const std::string& path) { gate->Look(path); });
     }
     // Closes of the judges' connections to the folder's database wait while the share is stalled.
     void HoldDatabaseCloses() {
@@ -320,8 +268,8 @@ protected:
         return open;
     }
 
-    std::shared_ptr<CStalledShare> m_share;
-    std::shared_ptr<CFirstReadGate> m_gate = std::make_shared<CFirstReadGate>();
+    std::shared_ptr<NStalledShare::CStalledShare> m_share;
+    std::shared_ptr<NStalledShare::CStalledShare> m_gate = FirstReadGate();
 
 private:
     CShellFileDialog m_shell;
@@ -364,40 +312,20 @@ TEST_P(FileDialogStalledShareRowsTest, RowsHoveredAndPaintedWhileTheShareHoldsEv
     CFileSelector& open = OpenSelector();
 
     NScreenFileDialog::CScreenFileDialogs screen;
-    std::unique_ptr<CLoopPauses> pauses;
-    qint64 longest = -1;
-    bool stalledThroughout = false;
-    QString application;
-    QString brokenTip;
-    std::unique_ptr<CRowWalk> walk;
-    screen.WhenShown(
-        [&](NPlatform::CFileDialogWindow& dialog) {
-            QTreeView* tree = ListOf(dialog);
-            m_share->Stall();
-            pauses = std::make_unique<CLoopPauses>();
-            walk = std::make_unique<CRowWalk>(*tree, [&, tree, shown = &dialog] {
-                const QModelIndex sample = RowNamed(*tree, QStringLiteral("S100.SMP"));
-                application =
-                    sample.siblingAtColumn(ColumnTitled(*tree, kApplicationTitleId)).data().toString();
-                brokenTip = RowNamed(*tree, QStringLiteral("broken.SMP")).data(Qt::ToolTipRole).toString();
-                longest = pauses->Longest();
-                stalledThroughout = m_share->Silent();
-                pauses.reset();
-                shown->reject();
-            });
-        },
-        ListedWhole);
+    CLoopWhileStalled whileStalled(*m_share);
+    CWalkedRows rows(
+        screen, QStringLiteral("S100.SMP"), [&] { whileStalled.Begin(); },
+        [&](NPlatform::CFileDialogWindow&) { whileStalled.End(); });
     EXPECT_FALSE(open.Run());
     m_share->Answer();
 
-    EXPECT_TRUE(stalledThroughout) << "the share answered before the rows were all hovered";
-    EXPECT_GE(longest, 0) << "the rows were not hovered";
-    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
-    EXPECT_EQ(application.toStdString(), "TestApp");
-    EXPECT_FALSE(brokenTip.isEmpty());
+    whileStalled.ExpectNoPause("the share answered before the rows were all hovered",
+                               "the rows were not hovered");
+    EXPECT_EQ(rows.application.toStdString(), "TestApp");
+    EXPECT_FALSE(rows.brokenTip.isEmpty());
     // What the catalogue itself says of the file when it reads it.
     catalogue.RefreshFileData(Spec("broken.SMP"), EStore::Later);
-    EXPECT_EQ(brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
+    EXPECT_EQ(rows.brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
 }
 
 // Files made since the program read the folder (new samples, a damaged one, another program's
@@ -423,26 +351,15 @@ TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreRe
     CFileSelector& open = OpenSelector();
 
     NScreenFileDialog::CScreenFileDialogs screen;
-    auto pauses = std::make_unique<CLoopPauses>();
+    auto pauses = std::make_unique<NHeldPath::CLoopPauses>();
     qint64 longest = -1;
     std::set<std::string> listed;
-    QString application;
-    QString brokenTip;
-    std::unique_ptr<CRowWalk> walk;
-    screen.WhenShown(
+    CWalkedRows rows(
+        screen, QStringLiteral("S123.SMP"), [] {},
         [&](NPlatform::CFileDialogWindow& dialog) {
-            QTreeView* tree = ListOf(dialog);
-            walk = std::make_unique<CRowWalk>(*tree, [&, tree, shown = &dialog] {
-                const QModelIndex sample = RowNamed(*tree, QStringLiteral("S123.SMP"));
-                application =
-                    sample.siblingAtColumn(ColumnTitled(*tree, kApplicationTitleId)).data().toString();
-                brokenTip = RowNamed(*tree, QStringLiteral("broken.SMP")).data(Qt::ToolTipRole).toString();
-                listed = NScreenFileDialog::Listed(*shown);
-                longest = pauses->Longest();
-                shown->reject();
-            });
-        },
-        ListedWhole);
+            listed = NScreenFileDialog::Listed(dialog);
+            longest = pauses->LongestEnded();
+        });
     EXPECT_FALSE(open.Run());
     const bool stalledThroughout = m_share->Silent();
     m_share->Answer();
@@ -450,9 +367,9 @@ TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreRe
     EXPECT_TRUE(stalledThroughout)
         << "the share answered the dialog's thread before the rows were all hovered";
     EXPECT_GE(longest, 0) << "the list was not filled and hovered";
-    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
+    EXPECT_LT(longest, NHeldPath::kLongestPauseMs) << "the loop's longest pause, in milliseconds";
     EXPECT_EQ(listed.count("notes.SMP"), 0U) << "another program's file is listed as a sample";
-    EXPECT_EQ(application.toStdString(), "TestApp");
+    EXPECT_EQ(rows.application.toStdString(), "TestApp");
 
     // What the listing read reaches the catalogue once the dialog is over; where the catalogue
     // does not hold the folder, once it takes it up.
@@ -472,8 +389,8 @@ TEST_P(FileDialogStalledShareRowsTest, FilesNewSinceTheProgramReadTheFolderAreRe
     }
     // What the catalogue itself says of the damaged file when it reads it.
     catalogue.RefreshFileData(Spec("broken.SMP"), EStore::Later);
-    EXPECT_FALSE(brokenTip.isEmpty());
-    EXPECT_EQ(brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
+    EXPECT_FALSE(rows.brokenTip.isEmpty());
+    EXPECT_EQ(rows.brokenTip.toStdU16String(), catalogue.GetFileProblem(Spec("broken.SMP")).Value());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadBefore, FileDialogStalledShareRowsTest,
@@ -503,9 +420,7 @@ TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudge
     CFileSelector& open = OpenSelector();
 
     NScreenFileDialog::CScreenFileDialogs screen;
-    std::unique_ptr<CLoopPauses> pauses;
-    qint64 longest = -1;
-    bool stalledThroughout = false;
+    CLoopWhileStalled whileStalled(*m_share);
     QString madeApplication;
     QString writtenApplication;
     QTimer watch;
@@ -515,8 +430,7 @@ TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudge
             for (int i = 0; i < 3; ++i)
                 MakeSubsetFile("N" + std::to_string(200 + i) + ".SMP", "TestApp", "1");
             MakeSubsetFile("S100.SMP", "TestApp", "2");
-            m_share->Stall();
-            pauses = std::make_unique<CLoopPauses>();
+            whileStalled.Begin();
             QTreeView* tree = ListOf(dialog);
             const int application = ColumnTitled(*tree, kApplicationTitleId);
             QObject::connect(&watch, &QTimer::timeout, &dialog, [&, tree, application, shown = &dialog] {
@@ -528,9 +442,7 @@ TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudge
                     writtenApplication.isEmpty())
                     return;
                 watch.stop();
-                longest = pauses->Longest();
-                stalledThroughout = m_share->Silent();
-                pauses.reset();
+                whileStalled.End();
                 shown->reject();
             });
             watch.start(5);
@@ -539,9 +451,7 @@ TEST_F(FileDialogStalledShareTest, FilesMadeOrWrittenWhileTheListIsShownAreJudge
     EXPECT_FALSE(open.Run());
     m_share->Answer();
 
-    EXPECT_TRUE(stalledThroughout) << "the share answered before the new rows came";
-    EXPECT_GE(longest, 0) << "the new rows did not come";
-    EXPECT_LT(longest, kLongestPauseMs) << "the loop's longest pause, in milliseconds";
+    whileStalled.ExpectNoPause("the share answered before the new rows came", "the new rows did not come");
     EXPECT_EQ(madeApplication.toStdString(), "TestApp");
     EXPECT_EQ(writtenApplication.toStdString(), "TestApp");
 }
@@ -564,14 +474,14 @@ TEST_F(FileDialogStalledShareTest, TheListingsEndDoesNotWaitForTheCloseOfItsJudg
     NPlatform::FolderFileJudge judge = listing->FolderJudge(filter, Text(Folder()));
     ASSERT_TRUE(judge);
     const NHangLimit::CDeadline reading;
-    while (!m_gate->Holding() && !reading.Passed())
+    while (m_gate->Held() == 0 && !reading.Passed())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(m_gate->Holding()) << "the whole database was not read in a thread";
+    ASSERT_GT(m_gate->Held(), 0) << "the whole database was not read in a thread";
     // The whole database is still being read: the judge looks the document up on its own.
     NPlatform::EFileJudgment judged = NPlatform::EFileJudgment::Unknown;
     std::thread([&] { judged = judge(u"S100.SMP"); }).join();
     EXPECT_EQ(judged, NPlatform::EFileJudgment::Listed);
-    m_gate->Open();
+    m_gate->Answer();
     const NHangLimit::CDeadline read;
     while (NPlatform::RunningFolderThreads() > 0 && !read.Passed())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -592,7 +502,7 @@ TEST_F(FileDialogStalledShareTest, TheListingsEndDoesNotWaitForTheCloseOfItsJudg
 
     EXPECT_EQ(held, 1) << "the judge's connection was not closed, or closed twice";
     EXPECT_TRUE(silent) << "the share answered before the close was held";
-    EXPECT_LT(ended, kLongestPauseMs) << "the listing's end, in milliseconds";
+    EXPECT_LT(ended, NHeldPath::kLongestPauseMs) << "the listing's end, in milliseconds";
 }
 
 // The folder's catalogue database does not answer when File > Open enters the folder (its reading
@@ -614,7 +524,7 @@ TEST_F(FileDialogStalledShareTest, EscapeWhileTheShareHoldsTheReadingOfTheFolder
     EXPECT_FALSE(open.Run());
     const bool silentAtTheClose = m_share->Silent();
     // A timer keeps firing after the dialog's close, the reading still held.
-    CLoopPauses pauses;
+    NHeldPath::CLoopPauses pauses;
     const NHangLimit::CDeadline deadline;
     while (pauses.Turns() < 3 && !deadline.Passed())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

@@ -6,16 +6,15 @@
 #include "platform/runtime/FolderProbe.h"
 
 #include "support/HangLimit.h"
+#include "support/StalledShare.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,49 +22,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using NPlatform::EFolderAnswer;
+using NStalledShare::CStalledShare;
 
 // Short, so that the cases do not wait long for what does not answer, and long enough for a folder
 // that answers to answer on a busy machine.
 constexpr std::chrono::milliseconds kBound{1000};
 
-// Holds every question about a path under its root until it is opened. Shared with the threads it
-// holds, which may outlive a failed case.
-struct SGate {
-    std::string root;
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    int held = 0;
-
-    void Hold(const std::string& path) {
-        if (!path.starts_with(root))
-            return;
-        std::unique_lock lock(mutex);
-        ++held;
-        opened.wait(lock, [this] { return open; });
-    }
-    void Open() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    int Held() {
-        const std::lock_guard lock(mutex);
-        return held;
-    }
-};
-
 class FolderProbeTest : public ::testing::Test {
 protected:
     FolderProbeTest() {
-        gate->root = home.Path() + "/share";
+        // Every question about a path under the share is held until the test lets the share answer.
+        gate->HoldBelow(home.Path() + "/share");
+        gate->Stall();
         m_previous =
-            NPlatform::InstallFolderProbeHook([held = gate](const std::string& path) { held->Hold(path); });
+            NPlatform::InstallFolderProbeHook([held = gate](const std::string& path) { held->Look(path); });
     }
     ~FolderProbeTest() override {
-        gate->Open();
+        gate->Answer();
         WaitForProbesToEnd();
         NPlatform::InstallFolderProbeHook(std::move(m_previous));
     }
@@ -80,7 +53,8 @@ protected:
     std::string Local(const std::string& name) const { return home.Path() + "/" + name; }
 
     CTempHome home;
-    std::shared_ptr<SGate> gate = std::make_shared<SGate>();
+    // Shared with the threads it holds, which may outlive a failed case.
+    std::shared_ptr<CStalledShare> gate = std::make_shared<CStalledShare>(NStalledShare::kUntilAnswered);
 
 private:
     NPlatform::FolderProbeHook m_previous;
@@ -126,7 +100,7 @@ TEST_F(FolderProbeTest, AFolderThatDoesNotAnswerIsSaidSoWhileItsQuestionIsHeld) 
     EXPECT_GE(NPlatform::RunningFolderProbes(), 2) << "the held questions were let go, not ended";
 
     // The share answers again: the threads end on their own, and a new probe finds the folders.
-    gate->Open();
+    gate->Answer();
     WaitForProbesToEnd();
     NPlatform::CFolderProbe later(kBound);
     EXPECT_EQ(later.Answer(Local("share/data")), EFolderAnswer::kFolder);

@@ -9,6 +9,7 @@
 #include "support/HangLimit.h"
 #include "support/HeldPath.h"
 #include "support/ScreenFileDialog.h"
+#include "support/StalledShare.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -19,11 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,6 +36,7 @@ using NHeldPath::CHeldPath;
 using NHeldPath::CLoopPauses;
 using NHeldPath::kLongestPauseMs;
 using NPlatform::CFileDialogWindow;
+using NStalledShare::CStalledShare;
 
 class FileDialogHeldPathTest : public ::testing::Test {
 protected:
@@ -140,12 +140,14 @@ TEST_F(FileDialogHeldPathTest, OnceTheShareAnswersTheReturnEntersTheTypedFolder)
 // Holds every reading of one folder's entries until Open, or the hang limit.
 class CFolderReadGate {
 public:
-    explicit CFolderReadGate(std::string folder) : m_gate(std::make_shared<SGate>()) {
+    explicit CFolderReadGate(std::string folder)
+        : m_gate(std::make_shared<CStalledShare>(NHangLimit::kLimit, NStalledShare::ESilenceFrom::EachLook)) {
+        m_gate->Stall();
         m_previous =
             NPlatform::InstallFolderReadHook([gate = m_gate, folder = std::move(folder)](
                                                  const std::string& read, NPlatform::EFolderReadStep step) {
                 if (step == NPlatform::EFolderReadStep::Opening && fs::path(read) == fs::path(folder))
-                    gate->Pass();
+                    gate->Look(read);
             });
     }
     ~CFolderReadGate() {
@@ -155,27 +157,11 @@ public:
     CFolderReadGate(const CFolderReadGate&) = delete;
     CFolderReadGate& operator=(const CFolderReadGate&) = delete;
 
-    void Open() {
-        {
-            const std::lock_guard lock(m_gate->mutex);
-            m_gate->open = true;
-        }
-        m_gate->changed.notify_all();
-    }
+    void Open() { m_gate->Answer(); }
 
 private:
-    struct SGate {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-
-        void Pass() {
-            std::unique_lock lock(mutex);
-            changed.wait_for(lock, NHangLimit::kLimit, [this] { return open; });
-        }
-    };
-
-    std::shared_ptr<SGate> m_gate;
+    // Shared with the threads it holds, which may outlive the test's objects.
+    std::shared_ptr<CStalledShare> m_gate;
     NPlatform::FolderReadHook m_previous;
 };
 

@@ -120,15 +120,51 @@ protected:
         return numbers;
     }
 
+    // The child's screen, 1280x1024 as the platform's configuration file sets it, and the folder
+    // of samples its dialog opens on.
+    void MakeScreenAndSamples() const {
+        std::ofstream(ScreenConfig())
+            << R"({"screens": [{"name": "lab", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+            << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        fs::create_directory(SamplesOf(home.Path()));
+        std::ofstream(SamplesOf(home.Path()) / "a.SMP") << "x";
+    }
+    // The button the child's case clicks.
+    void TellButton(const std::string& button) const {
+        std::ofstream(fs::path(home.Path()) / kButtonFile, std::ios::trunc) << button;
+    }
+
+    // The child's case run with the size remembered in the store, and passed.
+    void RunChildRemembering(const char16_t* remembered, const std::string& what) const {
+        {
+            NPlatform::CRegistryKey key;
+            ASSERT_TRUE(key.Open(u"FileDialog"));
+            ASSERT_TRUE(key.SetString(u"Size", remembered));
+        }
+        const std::optional<int> status = WaitForSelfChild(
+            StartSelfOnTest("FileDialogScreenFitChild.DISABLED_OpensInsideTheScreen", kPlatformVariable,
+                            "offscreen:configfile=" + ScreenConfig().string(), false, true));
+        ASSERT_TRUE(status && WIFEXITED(*status)) << what;
+        EXPECT_EQ(WEXITSTATUS(*status), kSelfChildPassed) << what;
+    }
+
+    // The store holds a size for the next dialog, two numbers, which fits within width x height.
+    void ExpectKeptWithin(int width, int height, const std::string& what) const {
+        const std::vector<int> kept = KeptSize();
+        ASSERT_EQ(kept.size(), 2U) << what;
+        EXPECT_GT(kept[0], 0) << what;
+        EXPECT_GT(kept[1], 0) << what;
+        EXPECT_LE(kept[0], width) << what;
+        EXPECT_LE(kept[1], height) << what;
+    }
+
+    fs::path ScreenConfig() const { return fs::path(home.Path()) / "screen.json"; }
+
     CTempHome home;
 };
 
 TEST_F(FileDialogScreenFitTest, ARememberedSizeLargerThanTheScreenOpensInsideIt) {
-    const fs::path config = fs::path(home.Path()) / "screen.json";
-    std::ofstream(config) << R"({"screens": [{"name": "lab", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    fs::create_directory(SamplesOf(home.Path()));
-    std::ofstream(SamplesOf(home.Path()) / "a.SMP") << "x";
+    MakeScreenAndSamples();
     struct SCase {
         const char16_t* remembered;
         const char* button;
@@ -139,23 +175,9 @@ TEST_F(FileDialogScreenFitTest, ARememberedSizeLargerThanTheScreenOpensInsideIt)
                                       {u"40000 40000", "Cancel"}};
     for (const SCase& one : cases) {
         const std::string what = NPlatform::Utf16ToUtf8(one.remembered) + " " + one.button;
-        {
-            NPlatform::CRegistryKey key;
-            ASSERT_TRUE(key.Open(u"FileDialog"));
-            ASSERT_TRUE(key.SetString(u"Size", one.remembered));
-        }
-        std::ofstream(fs::path(home.Path()) / kButtonFile, std::ios::trunc) << one.button;
-        const std::optional<int> status = WaitForSelfChild(
-            StartSelfOnTest("FileDialogScreenFitChild.DISABLED_OpensInsideTheScreen", kPlatformVariable,
-                            "offscreen:configfile=" + config.string(), false, true));
-        ASSERT_TRUE(status && WIFEXITED(*status)) << what;
-        EXPECT_EQ(WEXITSTATUS(*status), kSelfChildPassed) << what;
-        const std::vector<int> kept = KeptSize();
-        ASSERT_EQ(kept.size(), 2U) << what;
-        EXPECT_GT(kept[0], 0) << what;
-        EXPECT_GT(kept[1], 0) << what;
-        EXPECT_LE(kept[0], kScreenWidth) << what;
-        EXPECT_LE(kept[1], kScreenHeight) << what;
+        TellButton(one.button);
+        ASSERT_NO_FATAL_FAILURE(RunChildRemembering(one.remembered, what));
+        ASSERT_NO_FATAL_FAILURE(ExpectKeptWithin(kScreenWidth, kScreenHeight, what));
     }
 }
 
@@ -165,30 +187,13 @@ TEST_F(FileDialogScreenFitTest, ARememberedSizeLargerThanTheScreenOpensInsideIt)
 // does too: here a frame of one pixel at the sides, a title bar of 20 and a bottom edge of 5.
 TEST_F(FileDialogScreenFitTest, ASizeKeptLargerThanTheScreenLeavesRoomForTheWindowSystemsFrame) {
     const QMargins frame(1, 20, 1, 5);
-    const fs::path config = fs::path(home.Path()) / "screen.json";
-    std::ofstream(config) << R"({"screens": [{"name": "lab", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    fs::create_directory(SamplesOf(home.Path()));
-    std::ofstream(SamplesOf(home.Path()) / "a.SMP") << "x";
-    std::ofstream(fs::path(home.Path()) / kButtonFile, std::ios::trunc) << "Cancel";
+    MakeScreenAndSamples();
+    TellButton("Cancel");
     for (const char16_t* remembered : {u"3000 2000", u"40000 40000", u"1280 1024"}) {
         const std::string what = NPlatform::Utf16ToUtf8(remembered);
-        {
-            NPlatform::CRegistryKey key;
-            ASSERT_TRUE(key.Open(u"FileDialog"));
-            ASSERT_TRUE(key.SetString(u"Size", remembered));
-        }
-        const std::optional<int> status = WaitForSelfChild(
-            StartSelfOnTest("FileDialogScreenFitChild.DISABLED_OpensInsideTheScreen", kPlatformVariable,
-                            "offscreen:configfile=" + config.string(), false, true));
-        ASSERT_TRUE(status && WIFEXITED(*status)) << what;
-        EXPECT_EQ(WEXITSTATUS(*status), kSelfChildPassed) << what;
-        const std::vector<int> kept = KeptSize();
-        ASSERT_EQ(kept.size(), 2U) << what;
-        EXPECT_GT(kept[0], 0) << what;
-        EXPECT_GT(kept[1], 0) << what;
-        EXPECT_LE(kept[0] + frame.left() + frame.right(), kScreenWidth) << what;
-        EXPECT_LE(kept[1] + frame.top() + frame.bottom(), kScreenHeight) << what;
+        ASSERT_NO_FATAL_FAILURE(RunChildRemembering(remembered, what));
+        ASSERT_NO_FATAL_FAILURE(ExpectKeptWithin(kScreenWidth - frame.left() - frame.right(),
+                                                 kScreenHeight - frame.top() - frame.bottom(), what));
     }
 }
 
