@@ -3,7 +3,7 @@
 // closed with No or Yes to its changes: the file opens and holds the old document or the new one.
 #include "EditorTestSupport.h"
 
-#include "support/FailingSaveRig.h"
+#include "FailingSaveRig.h"
 #include "tests/core/ContainerCheck.h"
 
 #include <gtest/gtest.h>

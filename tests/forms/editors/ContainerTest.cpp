@@ -3,6 +3,7 @@
 // the compacted title.
 #include "EditorTestSupport.h"
 
+#include "FailingSaveRig.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "forms/editors/CodeRequest.h"
 #include "forms/editors/SaveAsMessageBox.h"
@@ -17,7 +18,6 @@
 #include "platform/window/FrameIcon.h"
 #include "platform/window/RedrawSuspender.h"
 #include "platform/window/SimulatedInput.h"
-#include "support/FailingSaveRig.h"
 
 #include <gtest/gtest.h>
 

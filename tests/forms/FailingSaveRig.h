@@ -2,7 +2,7 @@
 // The editor container's save over a disk that fails at a chosen step: a save must leave the old
 // document or the new one at whichever step the disk fails, so the tests move the failing step
 // through every step of a save, each time on a fresh file, and look at what the file holds after.
-#include "forms/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "platform/window/SimulatedInput.h"
 
