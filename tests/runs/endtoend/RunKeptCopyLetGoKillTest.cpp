@@ -5,7 +5,8 @@
 // starts again. Whatever step the kill cut, the file holds what it held before the run, nothing of
 // the run is left, and the start's box and the unit's event log, where they say anything, say that
 // the file holds what it held before the run: never that it was not put back.
-#include "FullDiskRunRig.h"
+#include "KeptCopyRunSupport.h"
+#include "tests/runs/samples/UnfinishedRunsNoCopyBeside.h"
 #include "tests/support/SelfChild.h"
 
 #include "platform/runtime/Environment.h"
@@ -28,49 +29,21 @@
 namespace {
 
 using namespace NEndToEnd;
+using NUnfinishedRunsTests::NoCopyBeside;
 
 constexpr const char* kLetGoKillVariable = "HGPORO_KEPT_COPY_LET_GO_KILL_CHILD";
 constexpr const char* kLetGoKillTest = "RunKeptCopyLetGoKillChild.DISABLED_KilledAtAStepOfTheLetGo";
 // The exit code of a child killed at its step.
 constexpr int kLetGoKilled = 77;
 
-class CKeptCopyLetGoRig : public CFullDiskRunRig {
+class CKeptCopyLetGoRig : public CKeptCopyRunRig {
 protected:
-    // What the file holds that a run adds to: its status and its points.
-    static std::pair<WORD, TPoints> Content(const CFileSpec& spec) {
-        WORD status = 0;
-        TPoints points = PointsInFile(spec, &status);
-        return {status, points};
-    }
-    void ChooseTheSample() {
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
-        ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
-    }
-    // Boxes of exactly the text.
-    int Boxes(const CStr& text) const {
-        int count = 0;
-        for (const auto& [kind, shown] : messages->shown)
-            count += kind == UMK_OK && shown == text ? 1 : 0;
-        return count;
-    }
     // Event-log entries that start with the words.
     static int EventLogLines(const std::u16string& words) {
         const std::vector<std::u16string> texts = EventLogTexts();
         return static_cast<int>(
             std::count_if(texts.begin(), texts.end(),
                           [&words](const std::u16string& text) { return text.rfind(words, 0) == 0; }));
-    }
-    std::vector<std::string> LeftOver() const {
-        std::vector<std::string> left;
-        std::error_code ec;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(NPlatform::ProgramFolder() + "/unfinished", ec))
-            left.push_back(entry.path().string());
-        for (const auto& entry : std::filesystem::directory_iterator(m_dataFolder, ec)) {
-            if (entry.path().filename().string().front() == '.')
-                left.push_back(entry.path().string());
-        }
-        return left;
     }
 };
 
@@ -79,15 +52,9 @@ class RunKeptCopyLetGoKillTest : public CKeptCopyLetGoRig {};
 TEST_F(RunKeptCopyLetGoKillTest, EveryBoxAndEventLogLineAfterAKillIsTrue) {
     ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
     ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(MakeRunSample(kName));
-    {
-        auto sample = CreateT2Sample(SampleSpec(kName), HUB_EXCLUSIVE);
-        ASSERT_TRUE(sample);
-        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeTheSample());
     const CFileSpec own = SampleSpec(kName);
-    const std::pair<WORD, TPoints> before = Content(own);
+    const std::pair<WORD, TPoints> before = m_before;
     const CStr putBackBox(FormatFromResource(NRunStrings::kUnfinishedRuns) % Text(own.GetLocalPath()));
     const std::u16string putBackLine =
         CStr(FormatFromResource(NRunStrings::kEventPutBackAtStart) % CStr(u"HPT.SMP") % CStr(u"1")).Value();
@@ -138,13 +105,10 @@ TEST_F(RunKeptCopyLetGoKillChild, DISABLED_KilledAtAStepOfTheLetGo) {
     ASSERT_TRUE(Start("T430"));
     bool armed = false;
     int steps = 0;
-    const std::string data = m_dataFolder;
-    CUnfinishedRuns::SetStepHookForTest(
-        [&armed, &steps, killAt, data](const char* step, const std::string& path) {
-            if (armed && ++steps == killAt)
-                ::_exit(kLetGoKilled);
-            return std::string(step) != "copy" || path.rfind(data + "/", 0) != 0;
-        });
+    CUnfinishedRuns::SetStepHookForTest(NoCopyBeside(m_dataFolder, [&armed, &steps, killAt] {
+        if (armed && ++steps == killAt)
+            ::_exit(kLetGoKilled);
+    }));
     ASSERT_NO_FATAL_FAILURE(ChooseTheSample());
     ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
     FillDisk();

@@ -4,12 +4,11 @@
 // one edited and saved during the run is refused with one box and, answered No at its close, does
 // not take the run's status back either. The sample is chosen and runs again.
 #include "AnalysisRunRig.h"
+#include "SampleWindowRig.h"
 
 #include "app/MainFrameBase.h"
 #include "forms/editors/Container.h"
 #include "sample/base/SampleBaseStrings.h"
-#include "sample/document/HgPoroBasicSampleEditor.h"
-#include "tests/app/MenuBarSupport.h"
 
 #include <boost/format.hpp>
 
@@ -23,9 +22,6 @@
 namespace NEndToEnd {
 namespace {
 
-constexpr UINT kFileOpenCommand = 1052;
-constexpr int kSampleIdField = 1012;
-constexpr int kSampleMassField = 1110;
 constexpr int kNextButton = 1;
 const std::string kName = "WATCHED.SMP";
 
@@ -67,7 +63,7 @@ protected:
     int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL && noToSaving ? 1 : 0; }
 };
 
-class RunSampleWindowTest : public CAnalysisRunRig {
+class RunSampleWindowTest : public CSampleWindowRig<CAnalysisRunRig> {
 protected:
     // The program, a sample waiting for its low-pressure run, the penetrometer it is run in.
     void StartWithSample() {
@@ -80,17 +76,6 @@ protected:
         m_operator = answers.get();
         messages = std::move(answers);
     }
-    // File > Open of the sample, chosen in the system's file dialog: its window, in front.
-    CContainer* OpenSampleWindow() {
-        files.Choose({Local(SampleSpec(kName))});
-        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
-        Settle();
-        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
-        EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(window && window->GetDataObject() &&
-                    window->GetDataObject()->GetFileSpec().GetPath() == SampleSpec(kName).GetPath());
-        return window;
-    }
     // The texts of the boxes shown from the first on.
     std::string BoxTexts(std::size_t first) const {
         std::string shown;
@@ -99,19 +84,9 @@ protected:
         return shown;
     }
     bool IsOpen(HWND window) const { return IsWindow(window) != FALSE; }
-    static void CloseWindow(CContainer& window) {
-        window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-        Settle();
-    }
     // The sample ID typed in the window's basic view, then its Save button clicked.
     void EditAndSave(CContainer& window) {
-        auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
-        ASSERT_NE(basic, nullptr);
-        NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
-                                           Text("Edited while run").Value(),
-                                           basic->GetDlgItem(kSampleMassField));
-        ASSERT_TRUE(window.IsModified());
-        ASSERT_NE(window.GetSaveButton(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(TypeSampleId(window, "Edited while run"));
         const std::size_t before = messages->shown.size();
         NPlatform::SimulateClick(window.GetSaveButton());
         Settle();
@@ -138,7 +113,7 @@ protected:
             kRunLimitMs));
         ASSERT_EQ(Wizard(kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
 
-        CContainer* window = OpenSampleWindow();
+        CContainer* window = OpenSampleWindow(kName);
         ASSERT_NE(window, nullptr);
         const HWND handle = window->GetSafeHwnd();
         if (end == EWindowEnd::EditedSavedThenNo)
@@ -203,7 +178,7 @@ TEST_F(RunSampleWindowTest, FileExitWithTheWindowOpenLeavesTheRunsStatus) {
     ASSERT_TRUE(running);
     ASSERT_TRUE(RunUntil(
         [&] { return running->GetT2CollectedData()->GetIntrusionData().GetPointCount() > 1; }, kRunLimitMs));
-    ASSERT_NE(OpenSampleWindow(), nullptr);
+    ASSERT_NE(OpenSampleWindow(kName), nullptr);
     ASSERT_TRUE(
         RunUntil([] { return Wizard(kLowPressureKind).GetCurrentStateId() == CAnalysisWizard::kReviewState; },
                  kRunLimitMs));

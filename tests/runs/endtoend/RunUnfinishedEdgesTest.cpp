@@ -5,8 +5,9 @@
 // not write into) keeps the copy in the program folder: No, and a kill followed by a start, each
 // leave the file exactly as it was before the run, and the next start says so in its box and in the
 // unit's event log.
-#include "FullDiskRunRig.h"
+#include "KeptCopyRunSupport.h"
 #include "tests/app/startup/ChildWait.h"
+#include "tests/runs/samples/UnfinishedRunsNoCopyBeside.h"
 #include "tests/support/SelfChild.h"
 
 #include "platform/runtime/Environment.h"
@@ -29,47 +30,13 @@
 namespace {
 
 using namespace NEndToEnd;
+using NUnfinishedRunsTests::CNoCopyBeside;
 
 constexpr const char* kKeptChildVariable = "HGPORO_RUN_COPY_KEPT_CHILD";
 constexpr const char* kKeptChildTest = "RunCopyKeptChild.DISABLED_ChildRunsWithoutRoomForTheCopy";
 
-// What the program folder keeps of unfinished runs, and the hidden files beside the samples.
-std::vector<std::string> LeftOver(const std::string& dataFolder) {
-    std::vector<std::string> left;
-    std::error_code ec;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(NPlatform::ProgramFolder() + "/unfinished", ec))
-        left.push_back(entry.path().string());
-    for (const auto& entry : std::filesystem::directory_iterator(dataFolder, ec)) {
-        if (entry.path().filename().string().front() == '.')
-            left.push_back(entry.path().string());
-    }
-    return left;
-}
-
-class CUnfinishedEdgesRig : public CFullDiskRunRig {
+class CUnfinishedEdgesRig : public CKeptCopyRunRig {
 protected:
-    // The sample with low-pressure data the high-pressure run takes; what its file holds then.
-    void MakeTheSample() {
-        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kName));
-        auto sample = CreateT2Sample(SampleSpec(kName), HUB_EXCLUSIVE);
-        ASSERT_TRUE(sample);
-        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
-        sample.reset();
-        m_before = Content(SampleSpec(kName));
-    }
-    // What the file holds that a run adds to: its status and its points.
-    static std::pair<WORD, TPoints> Content(const CFileSpec& spec) {
-        WORD status = 0;
-        TPoints points = PointsInFile(spec, &status);
-        return {status, points};
-    }
-    // The high-pressure window, the sample chosen for its first port.
-    void ChooseTheSample() {
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
-        ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
-    }
     // Start; once the sample holds a few points the disk fills, and the run goes on until a save
     // of it failed.
     void StartAndFillTheDisk() {
@@ -77,20 +44,12 @@ protected:
         FillDisk();
         ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
     }
-    int Boxes(const CStr& text) const {
-        int count = 0;
-        for (const auto& [kind, shown] : messages->shown)
-            count += kind == UMK_OK && shown == text ? 1 : 0;
-        return count;
-    }
     int Logged(const CStr& text) const {
         int count = 0;
         for (const auto& [kind, shown] : messages->shown)
             count += shown == text ? 1 : 0;
         return count;
     }
-
-    std::pair<WORD, TPoints> m_before;
 };
 
 struct SSaveAsCase {
@@ -128,7 +87,7 @@ TEST_P(RunSaveAsTest, TheRunsDataAreKeptUnderTheNameChosen) {
     EXPECT_EQ(status, SAMPLE_HIGH_PRESSURE_DATA);
     if (target != own)
         EXPECT_EQ(Content(own), m_before) << "the sample's file as it was before the run";
-    EXPECT_EQ(LeftOver(m_dataFolder), std::vector<std::string>());
+    EXPECT_EQ(LeftOver(), std::vector<std::string>());
 
     Stop();
     ASSERT_TRUE(Start("T430"));
@@ -142,21 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Names, RunSaveAsTest,
                          [](const ::testing::TestParamInfo<SSaveAsCase>& info) {
                              return std::string(info.param.name);
                          });
-
-// No copy can be made beside the sample file: the copy's write fails there (as on a disk without
-// room for it, or in a folder the operator may not write into).
-class CNoCopyBeside {
-public:
-    explicit CNoCopyBeside(std::string folder) {
-        CUnfinishedRuns::SetStepHookForTest(
-            [folder = std::move(folder)](const char* step, const std::string& path) {
-                return std::string(step) != "copy" || path.rfind(folder + "/", 0) != 0;
-            });
-    }
-    ~CNoCopyBeside() { CUnfinishedRuns::SetStepHookForTest({}); }
-    CNoCopyBeside(const CNoCopyBeside&) = delete;
-    CNoCopyBeside& operator=(const CNoCopyBeside&) = delete;
-};
 
 enum class EKeptEnding { No, Kill };
 
@@ -210,7 +154,7 @@ TEST_P(RunCopyKeptElsewhereTest, TheFileHoldsWhatItHeldBeforeTheRun) {
         EXPECT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
     }
     EXPECT_EQ(Content(own), m_before) << "the file as it was before the run";
-    EXPECT_EQ(LeftOver(m_dataFolder), std::vector<std::string>());
+    EXPECT_EQ(LeftOver(), std::vector<std::string>());
 
     Stop();
     ASSERT_TRUE(Start("T430"));

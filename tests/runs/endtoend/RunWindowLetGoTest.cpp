@@ -11,6 +11,8 @@
 // The review's graph, after a run during which the sample's window was opened (and kept or closed
 // again), draws every point the run stored, as it does without the window.
 #include "FullDiskRunRig.h"
+#include "SampleWindowRig.h"
+#include "tests/runs/samples/UnfinishedRunsNoCopyBeside.h"
 
 #include "app/MainFrameBase.h"
 #include "forms/editors/Container.h"
@@ -22,9 +24,7 @@
 #include "runs/samples/UnfinishedRuns.h"
 #include "runs/views/HgPoroGraphView.h"
 #include "sample/conditions/SampleDescriptors.h"
-#include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/info/T2SampleInfo.h"
-#include "tests/app/MenuBarSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +38,9 @@
 namespace {
 
 using namespace NEndToEnd;
+using NUnfinishedRunsTests::CNoCopyBeside;
 
-constexpr UINT kFileOpenCommand = 1052;
-constexpr int kSampleIdField = 1012;
-constexpr int kSampleMassField = 1110;
 const char* const kEdit = "Edited after the run";
-
-// No copy can be made beside the sample file: the run keeps its copy in the program folder.
-class CCopyKeptInProgramFolder {
-public:
-    explicit CCopyKeptInProgramFolder(std::string folder) {
-        CUnfinishedRuns::SetStepHookForTest(
-            [folder = std::move(folder)](const char* step, const std::string& path) {
-                return std::string(step) != "copy" || path.rfind(folder + "/", 0) != 0;
-            });
-    }
-    ~CCopyKeptInProgramFolder() { CUnfinishedRuns::SetStepHookForTest({}); }
-    CCopyKeptInProgramFolder(const CCopyKeptInProgramFolder&) = delete;
-    CCopyKeptInProgramFolder& operator=(const CCopyKeptInProgramFolder&) = delete;
-};
 
 enum class ECopy { Beside, ProgramFolder };
 // What becomes of the window after the run's data went.
@@ -73,7 +57,7 @@ void PrintTo(const SLetGoCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CWindowRig : public CFullDiskRunRig {
+class CWindowRig : public CSampleWindowRig<CFullDiskRunRig> {
 protected:
     // A sample for the kind of run: for a low-pressure run one without data, for a high-pressure
     // run one that holds a low-pressure status. The penetrometer the low-pressure run takes.
@@ -94,29 +78,9 @@ protected:
         else
             ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
     }
-    // File > Open of the sample, chosen in the system's file dialog: its window, in front.
-    CContainer* OpenSampleWindow() {
-        files.Choose({Local(SampleSpec(kName))});
-        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
-        Settle();
-        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
-        EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(window && window->GetDataObject() &&
-                    window->GetDataObject()->GetFileSpec().GetPath() == SampleSpec(kName).GetPath());
-        return window;
-    }
-    static void CloseWindow(CContainer& window) {
-        window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-        Settle();
-    }
     // The sample ID typed in the window's basic view, then its Save button clicked.
     static void EditAndSave(CContainer& window) {
-        auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
-        ASSERT_NE(basic, nullptr);
-        NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
-                                           Text(kEdit).Value(), basic->GetDlgItem(kSampleMassField));
-        ASSERT_TRUE(window.IsModified());
-        ASSERT_NE(window.GetSaveButton(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(TypeSampleId(window, kEdit));
         NPlatform::SimulateClick(window.GetSaveButton());
         Settle();
     }
@@ -176,7 +140,8 @@ TEST_P(RunWindowLetGoTest, TheFileStaysTheCopyUntilTheWindowsOwnSave) {
     std::string copy;
     std::pair<WORD, TPoints> before;
     {
-        std::optional<CCopyKeptInProgramFolder> elsewhere;
+        // No copy can be made beside the sample file: the run keeps its copy in the program folder.
+        std::optional<CNoCopyBeside> elsewhere;
         if (c.copy == ECopy::ProgramFolder)
             elsewhere.emplace(m_dataFolder);
         ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
@@ -185,7 +150,7 @@ TEST_P(RunWindowLetGoTest, TheFileStaysTheCopyUntilTheWindowsOwnSave) {
     }
     copy = CopyTakenAtStart(c.copy);
     ASSERT_FALSE(copy.empty()) << "the run kept a copy of the file where the case says";
-    CContainer* window = OpenSampleWindow();
+    CContainer* window = OpenSampleWindow(kName);
     ASSERT_NE(window, nullptr);
     const HWND handle = window->GetSafeHwnd();
     FillDisk();
@@ -310,7 +275,7 @@ TEST_P(RunWindowSaveAfterRunTest, TheWindowSavesOnceTheRunLetGo) {
     Answer(kYes, kNo);
     ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
     ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
-    CContainer* window = OpenSampleWindow();
+    CContainer* window = OpenSampleWindow(kName);
     ASSERT_NE(window, nullptr);
     const HWND handle = window->GetSafeHwnd();
     ASSERT_NO_FATAL_FAILURE(RunToTheReview());
@@ -426,7 +391,7 @@ TEST_P(RunWindowReviewGraphTest, TheReviewDrawsEveryStoredPoint) {
     ClickWizardButton(kStartButton);
     ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kRunState);
     ASSERT_TRUE(HeldPoints().empty()) << "the window opens before the run's first point";
-    CContainer* window = OpenSampleWindow();
+    CContainer* window = OpenSampleWindow(kName);
     ASSERT_NE(window, nullptr);
     const HWND handle = window->GetSafeHwnd();
     if (c.window == EReviewWindow::ClosedBeforeAPoint) {

@@ -3,68 +3,28 @@
 // the link points to stays as it was, the note is a plain file, the run's copy is made and the
 // sample is put back, after the operator's No and at the start after a kill alike. A note that is a
 // link is never read through.
-#include "tests/support/TempHome.h"
+#include "tests/runs/samples/UnfinishedRunsFixture.h"
 
-#include "core/runtime/UserMessage.h"
-#include "platform/runtime/TextCodec.h"
-#include "runs/RunStrings.h"
 #include "runs/samples/UnfinishedRuns.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/format.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace NUnfinishedRunsTests;
 namespace fs = std::filesystem;
 
-constexpr const char* kBefore = "the sample as it was before the run";
-constexpr const char* kRunData = " + the run's first points";
 constexpr const char* kVictimBytes = "another user's own file";
 // The owner a file of another user gets where this test may give it one (as root).
 constexpr uid_t kOtherUser = 4242;
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void Append(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
-}
-
-// The boxes shown while it lives.
-class CNoteLinkBoxes : public IUserMessageService {
-public:
-    CNoteLinkBoxes() : m_previous(InstallUserMessageService(this)) {}
-    ~CNoteLinkBoxes() override { InstallUserMessageService(m_previous); }
-    CNoteLinkBoxes(const CNoteLinkBoxes&) = delete;
-    CNoteLinkBoxes& operator=(const CNoteLinkBoxes&) = delete;
-
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        if (kind == UMK_OK)
-            shown.push_back(NPlatform::Utf16ToUtf8(text.Value()));
-        return 0;
-    }
-
-    std::vector<std::string> shown;
-
-private:
-    IUserMessageService* m_previous;
-};
 
 // What a file or folder is, looked at without following a link: kind, owner, mode and content.
 struct SLooked {
@@ -98,18 +58,13 @@ SLooked LookAt(const std::string& path) {
     return looked;
 }
 
-class UnfinishedRunsNoteLinkRig : public ::testing::Test {
+// A program folder with its notes' folder made, and a data folder with one sample file.
+class UnfinishedRunsNoteLinkRig : public CUnfinishedRunsRig {
 protected:
     void SetUp() override {
-        fs::create_directories(Data());
+        CUnfinishedRunsRig::SetUp();
         fs::create_directories(Notes());
-        Write(Sample(), kBefore);
     }
-
-    std::string Data() const { return home.Path() + "/data"; }
-    std::string Sample() const { return Data() + "/S.SMP"; }
-    std::string Notes() const { return home.Path() + "/unfinished"; }
-    CUnfinishedRuns Runs() const { return CUnfinishedRuns(Notes()); }
 
     // The name the program folder gives the sample's note: the one a run of it leaves there.
     std::string NoteName() const {
@@ -139,30 +94,6 @@ protected:
         Write(path + "/inside.txt", "a file in the folder");
         return path;
     }
-    // The start's settling, with the boxes it shows.
-    std::vector<std::string> NextStart() const {
-        CNoteLinkBoxes boxes;
-        Runs().PutBackAndTell();
-        return boxes.shown;
-    }
-    std::string Told() const {
-        return NPlatform::Utf16ToUtf8(
-            CStr(FormatFromResource(NRunStrings::kUnfinishedRuns) % CStr(NPlatform::Utf8ToUtf16(Sample())))
-                .Value());
-    }
-    // Whatever a run left: hidden files beside the sample, anything in the program folder's notes.
-    std::vector<std::string> LeftOver() const {
-        std::vector<std::string> left;
-        for (const std::string& folder : {Data(), Notes()}) {
-            for (const auto& entry : fs::directory_iterator(folder)) {
-                if (entry.path() != fs::path(Sample()))
-                    left.push_back(entry.path().string());
-            }
-        }
-        return left;
-    }
-
-    CTempHome home;
 };
 
 enum class ETarget { OthersFile, Folder };
@@ -208,11 +139,11 @@ TEST_P(UnfinishedRunsNoteLinkTest, TheNoteIsMadeNewAndTheSampleIsPutBack) {
         Runs().End(Sample());
         EXPECT_EQ(NextStart(), std::vector<std::string>()) << "nothing is left to tell";
     } else {
-        EXPECT_EQ(NextStart(), std::vector<std::string>{Told()});
+        EXPECT_EQ(NextStart(), std::vector<std::string>{Told(Sample())});
     }
     EXPECT_EQ(Bytes(Sample()), kBefore) << "the sample holds what it held before the run";
     EXPECT_EQ(LookAt(target), targetBefore) << "the link's target is untouched";
-    EXPECT_EQ(LeftOver(), std::vector<std::string>());
+    EXPECT_EQ(LeftOver(EAbsentFolder::IsAFault), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(

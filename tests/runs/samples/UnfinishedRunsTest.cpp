@@ -4,12 +4,9 @@
 // copy that cannot be made beside its file is kept in the program folder, and a kill at any
 // file-system step of a run's start, let-go or end, or of the start's settling, leaves nothing
 // behind once the next start has settled, each run whose data went told.
-#include "tests/support/SelfChild.h"
-#include "tests/support/TempHome.h"
+#include "tests/runs/samples/UnfinishedRunsFixture.h"
 
 #include "core/runtime/UserMessage.h"
-#include "platform/runtime/Environment.h"
-#include "platform/runtime/TextCodec.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/UnfinishedRuns.h"
 
@@ -17,79 +14,28 @@
 
 #include <boost/format.hpp>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using namespace NUnfinishedRunsTests;
 namespace fs = std::filesystem;
 
-constexpr const char* kBefore = "the sample as it was before the run";
-constexpr const char* kRunData = " + the run's first points";
-constexpr const char* kKillVariable = "HGPORO_UNFINISHED_KILL_CHILD";
-constexpr const char* kKillTest = "UnfinishedRunsKillChild.DISABLED_KilledAtAStep";
-// The exit code of a child killed at its step.
-constexpr int kKilled = 77;
+constexpr SKillChild kKillChild{"UnfinishedRunsKillChild.DISABLED_KilledAtAStep",
+                                "HGPORO_UNFINISHED_KILL_CHILD"};
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void Append(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
-}
-
-CStr Utf16(const std::string& text) {
-    return CStr(NPlatform::Utf8ToUtf16(text));
-}
-
-// The boxes shown while it lives.
-class CBoxes : public IUserMessageService {
-public:
-    CBoxes() : m_previous(InstallUserMessageService(this)) {}
-    ~CBoxes() override { InstallUserMessageService(m_previous); }
-    CBoxes(const CBoxes&) = delete;
-    CBoxes& operator=(const CBoxes&) = delete;
-
-    int Show(int kind, const CStr& text, HWND, DWORD) override {
-        if (kind == UMK_OK)
-            shown.push_back(NPlatform::Utf16ToUtf8(text.Value()));
-        return 0;
-    }
-
-    std::vector<std::string> shown;
-
-private:
-    IUserMessageService* m_previous;
-};
-
-// A program folder, and a data folder with one sample file.
-class UnfinishedRunsTest : public ::testing::Test {
+// A program folder, and a data folder with one sample file only its owner and group may read.
+class UnfinishedRunsTest : public CUnfinishedRunsRig {
 protected:
     void SetUp() override {
-        fs::create_directories(Data());
-        Write(Sample(), kBefore);
+        CUnfinishedRunsRig::SetUp();
         fs::permissions(Sample(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
-    void TearDown() override { CUnfinishedRuns::SetStepHookForTest({}); }
-
-    std::string Data() const { return home.Path() + "/data"; }
-    std::string Sample() const { return Data() + "/S.SMP"; }
-    std::string Notes() const { return home.Path() + "/unfinished"; }
-    CUnfinishedRuns Runs() const { return CUnfinishedRuns(Notes()); }
 
     // A run takes the sample, saves its first points, and a save then fails: its data are held
     // unsaved.
@@ -100,30 +46,6 @@ protected:
         Runs().Mark(Sample(), CUnfinishedRuns::EState::Unsaved);
         return begun;
     }
-    // The start's settling, with the boxes it shows.
-    std::vector<std::string> NextStart() const {
-        CBoxes boxes;
-        Runs().PutBackAndTell();
-        return boxes.shown;
-    }
-    // Whatever a run left: hidden files beside the sample, anything in the program folder's notes.
-    std::vector<std::string> LeftOver() const {
-        std::vector<std::string> left;
-        std::error_code ec;
-        for (const std::string& folder : {Data(), Notes()}) {
-            for (const auto& entry : fs::directory_iterator(folder, ec)) {
-                if (entry.path() != fs::path(Sample()))
-                    left.push_back(entry.path().string());
-            }
-        }
-        return left;
-    }
-    std::string Told(const std::string& lines) const {
-        return NPlatform::Utf16ToUtf8(
-            CStr(FormatFromResource(NRunStrings::kUnfinishedRuns) % Utf16(lines)).Value());
-    }
-
-    CTempHome home;
 };
 
 struct SPlanted {
@@ -236,10 +158,7 @@ TEST_F(UnfinishedRunsTest, ACopyThatCannotBeMadeBesideTheFileIsKeptInTheProgramF
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "a kill, then the next start" : "No");
         Write(Sample(), kBefore);
-        const std::string data = Data();
-        CUnfinishedRuns::SetStepHookForTest([data](const char* step, const std::string& path) {
-            return std::string(step) != "copy" || path.rfind(data + "/", 0) != 0;
-        });
+        CUnfinishedRuns::SetStepHookForTest(NoCopyBeside(Data()));
         const CUnfinishedRuns::SBegun begun = BeginAndHoldUnsaved();
         CUnfinishedRuns::SetStepHookForTest({});
         ASSERT_TRUE(begun.copy.IsMade());
@@ -273,16 +192,11 @@ class UnfinishedRunsKillTest : public UnfinishedRunsTest, public ::testing::With
 // had told, or by the next), the next start tells it at most once, and the start after that says
 // nothing.
 TEST_P(UnfinishedRunsKillTest, NothingIsLeftAndEveryLostRunIsTold) {
-    const std::string order = std::to_string(static_cast<int>(GetParam().scenario));
-    int step = 1;
-    for (; step < 100; ++step) {
-        SCOPED_TRACE("killed at step " + std::to_string(step));
-        Write(Sample(), kBefore);
+    const auto ready = [this] {
         fs::remove(home.Path() + "/unsaved");
         fs::remove(home.Path() + "/told");
-        const int code = RunSelfOnTest(kKillTest, kKillVariable, order + ":" + std::to_string(step),
-                                       std::chrono::minutes(2), true);
-        ASSERT_TRUE(code == 0 || code == kKilled) << "the child ended with " << code;
+    };
+    const auto check = [this] {
         const bool unsaved = fs::exists(home.Path() + "/unsaved");
         const bool toldBefore = fs::exists(home.Path() + "/told");
 
@@ -297,10 +211,8 @@ TEST_P(UnfinishedRunsKillTest, NothingIsLeftAndEveryLostRunIsTold) {
             EXPECT_TRUE(Bytes(Sample()) == kBefore || Bytes(Sample()) == std::string(kBefore) + kRunData);
         }
         EXPECT_EQ(NextStart(), std::vector<std::string>());
-        if (code == 0)
-            break;
-    }
-    EXPECT_LT(step, 100) << "the scenario never ran to its end";
+    };
+    KillAtEachStep(kKillChild, static_cast<int>(GetParam().scenario), ready, check);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,25 +229,21 @@ protected:
 };
 
 TEST_F(UnfinishedRunsKillChild, DISABLED_KilledAtAStep) {
-    const std::optional<std::string> order = NPlatform::GetEnvironment(kKillVariable);
+    const std::optional<SKillOrder> order = KillOrderOf(kKillChild.variable);
     if (!order)
         GTEST_SKIP() << "started by the kills in a child";
-    const std::size_t colon = order->find(':');
-    const auto scenario = static_cast<EScenario>(std::stoi(order->substr(0, colon)));
-    const int killAt = std::stoi(order->substr(colon + 1));
-    int steps = 0;
-    CUnfinishedRuns::SetStepHookForTest([&steps, killAt](const char*, const std::string&) {
-        if (++steps == killAt)
-            ::_exit(kKilled);
+    const auto scenario = static_cast<EScenario>(order->scenario);
+    CUnfinishedRuns::SetStepHookForTest([kill = KillAtCall(order->step)](const char*, const std::string&) {
+        kill();
         return true;
     });
-    class CToldMarker : public CBoxes {
+    class CToldMarker : public CShownBoxes {
     public:
         explicit CToldMarker(std::string marker) : m_marker(std::move(marker)) {}
         int Show(int kind, const CStr& text, HWND parent, DWORD flags) override {
             if (kind == UMK_OK)
                 Write(m_marker, "told");
-            return CBoxes::Show(kind, text, parent, flags);
+            return CShownBoxes::Show(kind, text, parent, flags);
         }
 
     private:
