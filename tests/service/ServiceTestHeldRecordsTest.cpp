@@ -46,7 +46,6 @@ namespace {
 
 using NServiceTestProgram::kLowPressureOffset;
 
-constexpr int kServiceFolderEntry = 3;
 // The exit question that names what the close interrupts.
 constexpr UINT kIdsCloseInterrupts = 5142;
 

@@ -8,6 +8,7 @@
 #include "tests/app/MenuBarSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
+#include "forms/fields/MMButtonField.h"
 #include "platform/window/FileDialog.h"
 
 #include <gtest/gtest.h>
