@@ -46,17 +46,8 @@ namespace {
 
 using NServiceTestProgram::kLowPressureOffset;
 
-constexpr DWORD kRunLimitMs = 10 * 60'000;
-constexpr int kServiceFolderEntry = 3;
-constexpr UINT kIdsUnsavedQuestion = 7632;
-constexpr UINT kIdsUnsavedLetGo = 7633;
 // The exit question that names what the close interrupts.
 constexpr UINT kIdsCloseInterrupts = 5142;
-constexpr int kYes = 0;
-constexpr int kNo = 1;
-constexpr int kCancel = 2;
-constexpr int kAnotherButton = 1;
-constexpr int kFinishButton = 3;
 
 // Questions answered by their kind of box, each kind from its own list in turn and then as its
 // default; everything shown is recorded.
@@ -82,7 +73,7 @@ protected:
 // recording, the block table of each, its log and the marks of its run.
 struct STestContent {
     WORD status = 0;
-    std::vector<std::vector<std::string>> records;
+    NServiceTestProgram::TTableRecords records;
     std::vector<std::vector<std::pair<WORD, WORD>>> blocks;
     std::vector<CStr> log;
     WORD marks = 0;
@@ -91,30 +82,19 @@ struct STestContent {
 };
 
 std::ostream& operator<<(std::ostream& os, const STestContent& content) {
-    std::size_t records = 0;
-    for (const auto& table : content.records)
-        records += table.size();
-    return os << "status " << content.status << ", " << records << " records, " << content.log.size()
-              << " log entries, marks " << content.marks;
+    return os << "status " << content.status << ", " << NServiceTestProgram::RecordCount(content.records)
+              << " records, " << content.log.size() << " log entries, marks " << content.marks;
 }
 
 // The test as the program holds it.
 STestContent ContentOf(CScrSample& test) {
     STestContent content;
     content.status = test.GetStatus();
+    content.records = NServiceTestProgram::RecordsByTable(test);
     CScrCollectedData* recorded = test.GetRecordedData();
     for (WORD t = 0; t < CScrCollectedData::kTableCount; ++t) {
-        CScrCollTableData* table = recorded->GetTable(t);
-        std::vector<std::string> records;
-        for (DWORD i = 0; i < table->RecordCount; ++i) {
-            const BYTE* record = table->GetRecord(i);
-            records.emplace_back(record ? std::string(reinterpret_cast<const char*>(record),
-                                                      (static_cast<std::size_t>(table->ValueCount) + 1) * 4)
-                                        : std::string("missing"));
-        }
-        content.records.push_back(records);
         std::vector<std::pair<WORD, WORD>> blocks;
-        for (const auto& entry : table->GetBlocks())
+        for (const auto& entry : recorded->GetTable(t)->GetBlocks())
             blocks.emplace_back(entry.id, entry.records);
         content.blocks.push_back(blocks);
     }
@@ -156,13 +136,9 @@ protected:
     // Next on the chosen test; once its file holds a few records the disk fills, and the run goes
     // on until one of its saves has failed.
     void RunUntilASaveFails() {
-        Click(1);
-        ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
-        ASSERT_TRUE(
-            RunUntil([this] { return RecordsOf(*ReadTest(TestSpec()), u"Readings") >= 5; }, kRunLimitMs))
-            << "the test recorded nothing";
-        ASSERT_TRUE(CSmallFileSystem::FillAt(SmallFolder()));
-        ASSERT_TRUE(RunUntil([] { return HoldsUnsaved() || RunEnded(); }, kRunLimitMs));
+        ASSERT_NO_FATAL_FAILURE(StartTheRun());
+        ASSERT_NO_FATAL_FAILURE(FillTheDiskOnceItHoldsReadings());
+        ASSERT_TRUE(RunUntil([] { return HoldsUnsaved() || RunEnded(); }, kHeldRunLimitMs));
         ASSERT_TRUE(HoldsUnsaved()) << "the full disk took every record";
     }
     // The program, the test chosen (its file's content then is `before`), run on the disk that
@@ -171,46 +147,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ChooseTheTest());
         before = FileContent(TestSpec());
         ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
-        ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kRunLimitMs)) << "the test did not end";
-        Settle();
-        ASSERT_TRUE(HoldsUnsaved());
+        ASSERT_NO_FATAL_FAILURE(RunOnToItsEnd());
         held = ContentOf(*HeldTest());
         ASSERT_NE(FileContent(TestSpec()), held) << "the file lacks what the test holds";
     }
 
-    // From now on the questions are answered as the returned recorder says.
-    CAnswers& Answering() {
-        // The recorder in place goes first: it puts back the service it replaced.
-        messages.reset();
-        auto* answers = new CAnswers();
-        messages.reset(answers);
-        return *answers;
-    }
     std::ptrdiff_t IndexShown(int kind, const CStr& part) const {
         for (std::size_t i = 0; i < messages->shown.size(); ++i) {
             if (messages->shown[i].first == kind && messages->shown[i].second.Find(part) >= 0)
                 return static_cast<std::ptrdiff_t>(i);
         }
         return -1;
-    }
-    int Shown(int kind, const CStr& text) const {
-        int count = 0;
-        for (const auto& [shownKind, shown] : messages->shown)
-            count += shownKind == kind && shown == text ? 1 : 0;
-        return count;
-    }
-    std::string AllShown() const {
-        std::string seen;
-        for (const auto& [kind, text] : messages->shown)
-            seen += std::to_string(kind) + ": " + NPlatform::Utf16ToUtf8(text.Value()) + "\n";
-        return seen;
-    }
-    CStr Question(const CFileSpec& spec) const {
-        return CStr(FormatFromResource(kIdsUnsavedQuestion) % spec.GetDisplayPath() % FileErrorText(ENOSPC));
-    }
-    CStr LetGo() const {
-        return CStr(FormatFromResource(kIdsUnsavedLetGo) % TestSpec().GetDisplayPath() %
-                    FileErrorText(ENOSPC));
     }
     static CStr OpeningWords(UINT id) {
         const CStr text(id);
@@ -238,15 +185,9 @@ protected:
     void RunItAgain() {
         ASSERT_NO_FATAL_FAILURE(ChooseTheTest());
         Click(1);
-        ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
-        ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kRunLimitMs));
-        Settle();
-        EXPECT_FALSE(HoldsUnsaved());
+        ASSERT_NO_FATAL_FAILURE(RunsToAWholeEnd());
         const auto again = ReadTest(TestSpec());
-        EXPECT_EQ(again->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
-        EXPECT_EQ(again->GetRecordedData()->GetRunMarks(), 0) << "a whole run";
         EXPECT_GE(RecordsOf(*again, u"Readings"), 30u);
-        EXPECT_EQ(RecordsOf(*again, u"Final"), 1u);
         EXPECT_EQ(ContentOf(*again), ContentOf(*HeldTest())) << "the file holds the whole run";
     }
 
@@ -262,11 +203,11 @@ TEST_F(ServiceTestHeldRecordsTest, FileExitNoAndNoKeepsTheRecordsHeldAndFinishSa
         GTEST_SKIP() << "mounting a small file system needs root";
     ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
 
-    CAnswers& answers = Answering();
+    CAnswers& answers = Answering<CAnswers>();
     answers.defaults = {{UMK_YES_NO_CANCEL, kNo}, {UMK_YES_NO, kNo}};
     ASSERT_FALSE(FileExit());
 
-    const std::ptrdiff_t asked = IndexShown(UMK_YES_NO_CANCEL, Question(TestSpec()));
+    const std::ptrdiff_t asked = IndexShown(UMK_YES_NO_CANCEL, HeldQuestion(TestSpec()));
     ASSERT_GE(asked, 0) << "the close asked about the test's records\n" << AllShown();
     EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1) << AllShown();
     EXPECT_GT(IndexShown(UMK_YES_NO, CStr(u"")), asked) << "the close itself was asked after\n" << AllShown();
@@ -291,11 +232,11 @@ TEST_F(ServiceTestHeldRecordsTest, FileExitNoAndYesLeavesTheFileAsItWasBeforeThe
         GTEST_SKIP() << "mounting a small file system needs root";
     ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
 
-    CAnswers& answers = Answering();
+    CAnswers& answers = Answering<CAnswers>();
     answers.defaults = {{UMK_YES_NO_CANCEL, kNo}, {UMK_YES_NO, kYes}};
     ASSERT_TRUE(FileExit());
 
-    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, Question(TestSpec())), 1) << AllShown();
+    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, HeldQuestion(TestSpec())), 1) << AllShown();
     EXPECT_EQ(Shown(UMK_LOG, LetGo()), 1) << "the application log names what went\n" << AllShown();
     CSmallFileSystem::FreeAt(SmallFolder());
     ASSERT_NO_FATAL_FAILURE(StartAgain());
@@ -320,14 +261,14 @@ TEST_F(ServiceTestHeldRecordsTest, FileExitDuringATestWhoseSavesFailAsksAfterIts
     std::filesystem::create_directories(home.Path() + "/elsewhere");
     files.Choose({Local(Elsewhere())});
 
-    CAnswers& answers = Answering();
+    CAnswers& answers = Answering<CAnswers>();
     answers.defaults = {{UMK_YES_NO_CANCEL, kYes}, {UMK_YES_NO, kYes}};
     ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, CMainFrameBase::kExitCommand));
     Settle();
     ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the program closes\n" << AllShown();
     frame = nullptr;
     const std::ptrdiff_t interrupts = IndexShown(UMK_YES_NO, OpeningWords(kIdsCloseInterrupts));
-    const std::ptrdiff_t asked = IndexShown(UMK_YES_NO_CANCEL, Question(TestSpec()));
+    const std::ptrdiff_t asked = IndexShown(UMK_YES_NO_CANCEL, HeldQuestion(TestSpec()));
     ASSERT_GE(interrupts, 0) << AllShown();
     EXPECT_GT(asked, interrupts) << AllShown();
     const STestContent kept = FileContent(Elsewhere());
@@ -368,7 +309,7 @@ protected:
     }
     // The question about the held records answered as the case says.
     void EndAsAsked(EEnding ending) {
-        CAnswers& answers = Answering();
+        CAnswers& answers = Answering<CAnswers>();
         answers.defaults = {{UMK_YES_NO_CANCEL, ending == EEnding::FinishYesSaveAs ? kYes : kNo}};
         if (ending == EEnding::FinishYesSaveAs) {
             std::filesystem::create_directories(home.Path() + "/elsewhere");
@@ -486,7 +427,7 @@ TEST_P(ServiceTestSaveAsTest, EveryRecordIsKeptUnderTheNameChosen) {
     const NPlatform::CScopedFileDialogRunner dialogScope(roomWhenAsked);
     const CFileSpec target = GetParam().ownName ? TestSpec() : CFileSpec(Text(SmallFolder() + "/KEPT.SVT"));
 
-    CAnswers& answers = Answering();
+    CAnswers& answers = Answering<CAnswers>();
     answers.defaults = {{UMK_YES_NO_CANCEL, kYes}, {UMK_YES_NO, kYes}};
     files.Choose({Local(target)});
     Click(kFinishButton);

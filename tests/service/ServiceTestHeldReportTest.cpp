@@ -29,22 +29,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace {
-
-using NServiceTestProgram::kLowPressureOffset;
-
-constexpr DWORD kHeldRunLimitMs = 10 * 60'000;
-constexpr UINT kIdsReportWaits = 7638;
-constexpr int kYes = 0;
-constexpr int kNo = 1;
-constexpr int kRepeatButton = 0;
-constexpr int kFinishButton = 3;
 
 std::string HeldReportBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,18 +75,6 @@ std::string WithoutPrintedTime(const std::string& exported) {
     return std::regex_replace(exported, printed, "$1");
 }
 
-// The question about the held records answered by its kind of box; everything shown is recorded.
-class CHeldReportAnswers : public NCatalogueTest::CMessageRecorder {
-public:
-    std::map<int, int> answers;
-
-protected:
-    int Answer(int kind) override {
-        const auto found = answers.find(kind);
-        return found == answers.end() ? UnshownAnswer(kind) : found->second;
-    }
-};
-
 // How the operator goes on from the ended test whose records the disk refused.
 enum class EGoOn { FinishOnceSaved, RepeatOnceSaved, FinishSavedElsewhere, FinishLetGo };
 
@@ -109,34 +87,15 @@ void PrintTo(const SGoOnCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ServiceTestHeldReportTest : public NServiceTestProgram::CSmallDiskServiceTest,
+class ServiceTestHeldReportTest : public NServiceTestProgram::CReportingSmallDiskServiceTest,
                                   public ::testing::WithParamInterface<SGoOnCase> {
 protected:
-    void TearDown() override {
-        for (CReportFrame* report : Reports())
-            report->DestroyWindow();
-        Settle();
-        CSmallDiskServiceTest::TearDown();
-    }
-
-    std::vector<CReportFrame*> Reports() const {
-        return frame ? NServiceTest::ReportFramesOf(frame) : std::vector<CReportFrame*>();
-    }
-
     static DWORD ReadingsOf(CScrSample& test) { return RecordsOf(test, u"Readings"); }
 
-    // The test chosen through the slot's browse, run until the disk, filled once its file holds a
-    // few readings, has refused records, and on to its end with them held.
+    // The test, that reports at its end, run on the disk that fills to its end with the records it
+    // refused held.
     void RunToTheEndOnAFullDisk() {
-        ASSERT_NO_FATAL_FAILURE(ChooseTheTest());
-        ASSERT_NE(Wizard().GetReportDest().GetReportSwitch(), 0) << "the wizard reports at the end";
-        ClickButtonOf(Wizard(), 1);
-        ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
-        ASSERT_TRUE(RunUntil([this] { return ReadingsOf(*ReadTest(TestSpec())) >= 5; }, kHeldRunLimitMs));
-        ASSERT_TRUE(CSmallFileSystem::FillAt(SmallFolder()));
-        ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kHeldRunLimitMs)) << "the test did not end";
-        Settle();
-        ASSERT_TRUE(HoldsUnsaved()) << "the full disk took every record";
+        ASSERT_NO_FATAL_FAILURE(RunReportingTestToTheEnd());
         heldReadings = ReadingsOf(*Wizard().GetSamplesData()->GetTest());
         ASSERT_GT(heldReadings, ReadingsOf(*ReadTest(TestSpec()))) << "the file lacks readings";
     }
@@ -161,19 +120,6 @@ protected:
         return text;
     }
 
-    CHeldReportAnswers& Answering() {
-        messages.reset();
-        auto* answers = new CHeldReportAnswers();
-        messages.reset(answers);
-        return *answers;
-    }
-    int Shown(int kind, const CStr& text) const {
-        int count = 0;
-        for (const auto& [shownKind, shown] : messages->shown)
-            count += shownKind == kind && shown == text ? 1 : 0;
-        return count;
-    }
-
     DWORD heldReadings = 0;
 };
 
@@ -182,7 +128,7 @@ TEST_P(ServiceTestHeldReportTest, TheReportWaitsForTheRecordsAndThenShowsTheWhol
     ASSERT_TRUE(StartProgram());
     if (!MountSmallFolder())
         GTEST_SKIP() << "mounting a small file system needs root";
-    CHeldReportAnswers& answers = Answering();
+    NServiceTestProgram::CKindAnswers& answers = Answering();
     ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
 
     EXPECT_TRUE(Reports().empty()) << "no report of a file that lacks the run's records";

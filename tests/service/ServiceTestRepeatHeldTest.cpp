@@ -9,152 +9,56 @@
 #include "tests/core/SmallFileSystem.h"
 #include "tests/service/ProgramWindowsSupport.h"
 
-#include "service/document/ScrAnalysisCond.h"
-#include "service/recorded/ScrCollTableData.h"
 #include "service/recorded/ScrCollectedData.h"
-#include "service/run/ServiceTestAnalysisState.h"
 
 #include <boost/format.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using NServiceTestProgram::kLowPressureOffset;
-
-constexpr DWORD kRepeatRunLimitMs = 10 * 60'000;
-constexpr UINT kIdsRepeatUnsavedQuestion = 7632;
-constexpr UINT kIdsRepeatLetGo = 7633;
-constexpr UINT kIdsRepeatReportWaits = 7638;
-constexpr int kRepeatYes = 0;
-constexpr int kRepeatNo = 1;
-constexpr int kRepeatCancel = 2;
-constexpr int kRepeatButton = 0;
-
-// The question about the held records answered by its kind of box; everything shown is recorded.
-class CRepeatAnswers : public NCatalogueTest::CMessageRecorder {
-public:
-    std::map<int, int> answers;
-
-protected:
-    int Answer(int kind) override {
-        const auto found = answers.find(kind);
-        return found == answers.end() ? UnshownAnswer(kind) : found->second;
-    }
-};
-
 // Every record of every recording of a test, and the marks of its run.
 struct SRecords {
-    std::vector<std::vector<std::string>> records;
+    NServiceTestProgram::TTableRecords records;
     WORD marks = 0;
 
     bool operator==(const SRecords& other) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const SRecords& content) {
-    std::size_t records = 0;
-    for (const auto& table : content.records)
-        records += table.size();
-    return os << records << " records, marks " << content.marks;
+    return os << NServiceTestProgram::RecordCount(content.records) << " records, marks " << content.marks;
 }
 
 SRecords RecordsIn(CScrSample& test) {
-    SRecords content;
-    CScrCollectedData* recorded = test.GetRecordedData();
-    for (WORD t = 0; t < CScrCollectedData::kTableCount; ++t) {
-        CScrCollTableData* table = recorded->GetTable(t);
-        std::vector<std::string> records;
-        for (DWORD i = 0; i < table->RecordCount; ++i) {
-            const BYTE* record = table->GetRecord(i);
-            records.emplace_back(record ? std::string(reinterpret_cast<const char*>(record),
-                                                      (static_cast<std::size_t>(table->ValueCount) + 1) * 4)
-                                        : std::string("missing"));
-        }
-        content.records.push_back(records);
-    }
-    content.marks = recorded->GetRunMarks();
-    return content;
+    return {NServiceTestProgram::RecordsByTable(test), test.GetRecordedData()->GetRunMarks()};
 }
 
-class ServiceTestRepeatHeldTest : public NServiceTestProgram::CSmallDiskServiceTest {
+class ServiceTestRepeatHeldTest : public NServiceTestProgram::CReportingSmallDiskServiceTest {
 protected:
-    void TearDown() override {
-        for (CReportFrame* report : Reports())
-            report->DestroyWindow();
-        Settle();
-        CSmallDiskServiceTest::TearDown();
-    }
-
-    std::vector<CReportFrame*> Reports() const {
-        return frame ? NServiceTest::ReportFramesOf(frame) : std::vector<CReportFrame*>();
-    }
-
-    // The test chosen through the slot's browse, run until the disk, filled once its file holds a
-    // few readings, has refused records, and on to its end with them held.
+    // The test, that reports at its end, run on the disk that fills to its end with the records it
+    // refused held; the end promised the report, which waits for them.
     void RunToTheEndOnAFullDisk() {
-        ASSERT_NO_FATAL_FAILURE(ChooseTheTest());
-        ASSERT_NE(Wizard().GetReportDest().GetReportSwitch(), 0) << "the wizard reports at the end";
-        Click(1);
-        ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
-        ASSERT_TRUE(RunUntil([this] { return RecordsOf(*ReadTest(TestSpec()), u"Readings") >= 5; },
-                             kRepeatRunLimitMs));
-        ASSERT_TRUE(CSmallFileSystem::FillAt(SmallFolder()));
-        ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kRepeatRunLimitMs)) << "the test did not end";
-        Settle();
-        ASSERT_TRUE(HoldsUnsaved()) << "the full disk took every record";
+        ASSERT_NO_FATAL_FAILURE(RunReportingTestToTheEnd());
         held = RecordsIn(*HeldTest());
         ASSERT_NE(RecordsIn(*ReadTest(TestSpec())), held) << "the file lacks what the test holds";
-        ASSERT_EQ(
-            Shown(UMK_STATUS, CStr(FormatFromResource(kIdsRepeatReportWaits) % TestSpec().GetDisplayPath())),
-            1)
+        ASSERT_EQ(Shown(UMK_STATUS, CStr(FormatFromResource(kIdsReportWaits) % TestSpec().GetDisplayPath())),
+                  1)
             << "the end promised the report\n"
             << AllShown();
         ASSERT_TRUE(Reports().empty());
     }
 
-    CRepeatAnswers& Answering() {
-        messages.reset();
-        auto* answers = new CRepeatAnswers();
-        messages.reset(answers);
-        return *answers;
-    }
-    int Shown(int kind, const CStr& text) const {
-        int count = 0;
-        for (const auto& [shownKind, shown] : messages->shown)
-            count += shownKind == kind && shown == text ? 1 : 0;
-        return count;
-    }
-    std::string AllShown() const {
-        std::string seen;
-        for (const auto& [kind, text] : messages->shown)
-            seen += std::to_string(kind) + ": " + NPlatform::Utf16ToUtf8(text.Value()) + "\n";
-        return seen;
-    }
-    CStr Question() const {
-        return CStr(FormatFromResource(kIdsRepeatUnsavedQuestion) % TestSpec().GetDisplayPath() %
-                    FileErrorText(ENOSPC));
-    }
-    CStr LetGo() const {
-        return CStr(FormatFromResource(kIdsRepeatLetGo) % TestSpec().GetDisplayPath() %
-                    FileErrorText(ENOSPC));
-    }
     // The new run goes on to its end; the file then holds that whole run, and the test as the
     // program holds it.
     void RunsToItsEnd() {
-        ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
-        ASSERT_TRUE(RunUntil([] { return RunEnded(); }, kRepeatRunLimitMs)) << "the new run did not end";
-        Settle();
-        EXPECT_FALSE(HoldsUnsaved());
-        const auto file = ReadTest(TestSpec());
-        EXPECT_EQ(file->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
-        EXPECT_EQ(file->GetRecordedData()->GetRunMarks(), 0) << "a whole run";
-        EXPECT_EQ(RecordsOf(*file, u"Final"), 1u) << "one run's final record, not two";
-        EXPECT_EQ(RecordsIn(*file), RecordsIn(*HeldTest())) << "the file holds the whole new run";
+        ASSERT_NO_FATAL_FAILURE(RunsToAWholeEnd());
+        EXPECT_EQ(RecordsIn(*ReadTest(TestSpec())), RecordsIn(*HeldTest()))
+            << "the file holds the whole new run";
     }
 
     SRecords held;
@@ -166,14 +70,14 @@ TEST_F(ServiceTestRepeatHeldTest, CancelKeepsTheRecordsAndTheReportComesOnceThey
     ASSERT_TRUE(StartProgram());
     if (!MountSmallFolder())
         GTEST_SKIP() << "mounting a small file system needs root";
-    CRepeatAnswers& answers = Answering();
+    NServiceTestProgram::CKindAnswers& answers = Answering();
     ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
-    answers.answers[UMK_YES_NO_CANCEL] = kRepeatCancel;
+    answers.answers[UMK_YES_NO_CANCEL] = kCancel;
 
     Click(kRepeatButton);
 
-    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, Question()), 1) << "Repeat asks about the held records\n"
-                                                       << AllShown();
+    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, HeldQuestion(TestSpec())), 1) << "Repeat asks about the held records\n"
+                                                                     << AllShown();
     EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1) << AllShown();
     ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
     EXPECT_TRUE(RunEnded()) << "no new run started";
@@ -199,14 +103,14 @@ TEST_F(ServiceTestRepeatHeldTest, NoLetsTheRecordsGoWithTheLetGoLineAndRunsTheTe
     ASSERT_TRUE(StartProgram());
     if (!MountSmallFolder())
         GTEST_SKIP() << "mounting a small file system needs root";
-    CRepeatAnswers& answers = Answering();
+    NServiceTestProgram::CKindAnswers& answers = Answering();
     ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
-    answers.answers[UMK_YES_NO_CANCEL] = kRepeatNo;
+    answers.answers[UMK_YES_NO_CANCEL] = kNo;
 
     Click(kRepeatButton);
 
-    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, Question()), 1) << "Repeat asks about the held records\n"
-                                                       << AllShown();
+    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, HeldQuestion(TestSpec())), 1) << "Repeat asks about the held records\n"
+                                                                     << AllShown();
     EXPECT_EQ(Shown(UMK_LOG, LetGo()), 1) << "the application log says what went\n" << AllShown();
     EXPECT_TRUE(EventLogHas(LetGo())) << "the unit's event log says what went";
     EXPECT_TRUE(Reports().empty()) << "the records went: no report of them";
@@ -224,16 +128,16 @@ TEST_F(ServiceTestRepeatHeldTest, YesSavesTheRecordsElsewhereAndTheReportComesBe
     ASSERT_TRUE(StartProgram());
     if (!MountSmallFolder())
         GTEST_SKIP() << "mounting a small file system needs root";
-    CRepeatAnswers& answers = Answering();
+    NServiceTestProgram::CKindAnswers& answers = Answering();
     ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
-    answers.answers[UMK_YES_NO_CANCEL] = kRepeatYes;
+    answers.answers[UMK_YES_NO_CANCEL] = kYes;
     std::filesystem::create_directories(home.Path() + "/elsewhere");
     files.Choose({Local(Elsewhere())});
 
     Click(kRepeatButton);
 
-    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, Question()), 1) << "Repeat asks about the held records\n"
-                                                       << AllShown();
+    EXPECT_EQ(Shown(UMK_YES_NO_CANCEL, HeldQuestion(TestSpec())), 1) << "Repeat asks about the held records\n"
+                                                                     << AllShown();
     EXPECT_FALSE(messages->Saw(UMK_LOG, LetGo())) << "nothing went\n" << AllShown();
     EXPECT_EQ(Reports().size(), 1u) << "the report came once the records were saved";
     EXPECT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);

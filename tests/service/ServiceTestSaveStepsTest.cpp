@@ -24,6 +24,7 @@
 #include "service/recorded/ScrCollectedData.h"
 #include "tests/app/MenuBarSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/SaveStepsWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +37,11 @@
 
 namespace NServiceTestSaveStepsTest {
 
-constexpr UINT kFileOpenCommand = 1052;
+using namespace NSaveStepsWindows;
+
 constexpr int kNameField = 1012;
 constexpr int kNextField = 1043;
-constexpr int kAnswerYes = 0;
-constexpr int kAnswerNo = 1;
 const std::string kOriginal = "service/Example.SVT";
-
-// Yes to every question but "save the changes?", which gets the test's answer.
-class COperator : public NCatalogueTest::CMessageRecorder {
-public:
-    int toSaving = kAnswerYes;
-
-protected:
-    int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? toSaving : 0; }
-};
 
 struct SStepsCase {
     const char* name;
@@ -109,13 +100,7 @@ protected:
 
     // File > Open of the file, chosen in the system's file dialog: its window, in front.
     CContainer* OpenWindowOf(const CFileSpec& spec) {
-        files.Choose({Local(spec)});
-        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
-        Settle();
-        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
-        if (!window || !window->GetDataObject() || !(window->GetDataObject()->GetFileSpec() == spec))
-            return nullptr;
-        return window;
+        return NSaveStepsWindows::OpenWindowOf(frame, files, spec);
     }
     // The test's name typed over on the window's basic view, the focus moved on.
     static bool TypeName(CContainer& window, const std::u16string& name) {
@@ -129,14 +114,6 @@ protected:
         TypeInto(*basic, kNameField, name);
         FocusControl(*basic, kNextField);
         return window.IsModified();
-    }
-    static void ClickSave(CContainer& window) {
-        NPlatform::SimulateClick(window.GetSaveButton());
-        Settle();
-    }
-    static void CloseWindow(CContainer& window) {
-        window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-        Settle();
     }
     // The test in the file, read by a reader of its own; the name "<unsound>" when the file does
     // not open whole.

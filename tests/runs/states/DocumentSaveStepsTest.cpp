@@ -10,6 +10,7 @@
 #include "sample/info/T2SampleInfo.h"
 #include "tests/app/MenuBarSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/SaveStepsWindows.h"
 
 #include <filesystem>
 #include <string>
@@ -18,25 +19,13 @@
 namespace NDocumentSaveStepsTest {
 
 using NEndToEnd::CAnalysisRunRig;
+using namespace NSaveStepsWindows;
 
-constexpr UINT kFileOpenCommand = 1052;
 constexpr UINT kSaveAsCommand = 1000;
 constexpr int kSampleIdField = 1012;
 constexpr int kSampleMassField = 1110;
 const std::string kSampleName = "STEPS.SMP";
 const std::string kMethodName = "STEPS.MTH";
-constexpr int kAnswerYes = 0;
-constexpr int kAnswerNo = 1;
-
-// Yes to every question but "save the changes?", which gets the test's answer.
-class COperator : public NCatalogueTest::CMessageRecorder {
-public:
-    int toSaving = kAnswerYes;
-
-protected:
-    int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? toSaving : 0; }
-};
-
 struct SStepsCase {
     const char* name;
     const std::string* file;
@@ -72,17 +61,7 @@ protected:
     }
     // File > Open of the file, chosen in the system's file dialog: its window, in front.
     CContainer* OpenWindowOf(const CFileSpec& spec) {
-        files.Choose({Local(spec)});
-        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
-        Settle();
-        CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
-        if (!window || !window->GetDataObject() || !(window->GetDataObject()->GetFileSpec() == spec))
-            return nullptr;
-        return window;
-    }
-    static void CloseWindow(CContainer& window) {
-        window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-        Settle();
+        return NSaveStepsWindows::OpenWindowOf(frame, files, spec);
     }
     // The sample ID typed in the window's basic view, the focus moved on.
     static bool TypeId(CContainer& window, const std::string& id) {
@@ -92,10 +71,6 @@ protected:
         NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
                                            Text(id).Value(), basic->GetDlgItem(kSampleMassField));
         return window.IsModified();
-    }
-    static void ClickSave(CContainer& window) {
-        NPlatform::SimulateClick(window.GetSaveButton());
-        Settle();
     }
     // The sample ID the file holds, read by a reader of its own; "<unsound>" when the file does not
     // open whole.

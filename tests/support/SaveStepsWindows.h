@@ -1,0 +1,56 @@
+#pragma once
+// A document's window saved over a disk that fails at one step of the save is driven the same way
+// whether it holds a sample, a method or a service test: opened by File > Open through the system's
+// file dialog, saved by its Save button, closed from its system menu, and the question about its
+// changes answered as the case says. The tests that walk every failing step share these steps so
+// that they drive the windows alike.
+#include "support/UiSteps.h"
+#include "tests/app/MenuBarSupport.h"
+#include "tests/core/CatalogueTestSupport.h"
+
+#include "forms/fields/MMButtonField.h"
+#include "platform/window/FileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace NSaveStepsWindows {
+
+// File > Open of the file, chosen in the system's file dialog: its window, in front.
+inline CContainer* OpenWindowOf(CMainFrameBase* frame, NPlatform::CScriptedFileDialogRunner& files,
+                                const CFileSpec& spec) {
+    constexpr UINT kFileOpenCommand = 1052;
+    const std::string path = spec.GetLocalPath();
+    files.Choose({std::u16string(path.begin(), path.end())});
+    EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+    NUiSteps::Settle();
+    CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
+    if (!window || !window->GetDataObject() || !(window->GetDataObject()->GetFileSpec() == spec))
+        return nullptr;
+    return window;
+}
+
+inline void ClickSave(CContainer& window) {
+    NPlatform::SimulateClick(window.GetSaveButton());
+    NUiSteps::Settle();
+}
+
+inline void CloseWindow(CContainer& window) {
+    window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    NUiSteps::Settle();
+}
+
+constexpr int kAnswerYes = 0;
+constexpr int kAnswerNo = 1;
+
+// Yes to every question but "save the changes?", which gets the test's answer.
+class COperator : public NCatalogueTest::CMessageRecorder {
+public:
+    int toSaving = kAnswerYes;
+
+protected:
+    int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? toSaving : 0; }
+};
+
+} // namespace NSaveStepsWindows
