@@ -4,6 +4,7 @@
 // sample is put back, after the operator's No and at the start after a kill alike. A note that is a
 // link is never read through.
 #include "tests/runs/samples/UnfinishedRunsFixture.h"
+#include "tests/support/NoteLinkCases.h"
 
 #include "runs/samples/UnfinishedRuns.h"
 
@@ -25,38 +26,6 @@ namespace fs = std::filesystem;
 constexpr const char* kVictimBytes = "another user's own file";
 // The owner a file of another user gets where this test may give it one (as root).
 constexpr uid_t kOtherUser = 4242;
-
-// What a file or folder is, looked at without following a link: kind, owner, mode and content.
-struct SLooked {
-    fs::file_type type = fs::file_type::none;
-    uid_t owner = 0;
-    mode_t mode = 0;
-    std::string content;
-
-    bool operator==(const SLooked& other) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const SLooked& looked) {
-    return os << "type " << static_cast<int>(looked.type) << ", owner " << looked.owner << ", mode "
-              << std::oct << looked.mode << std::dec << ", content \"" << looked.content << "\"";
-}
-
-SLooked LookAt(const std::string& path) {
-    SLooked looked;
-    looked.type = fs::symlink_status(path).type();
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        looked.owner = info.st_uid;
-        looked.mode = info.st_mode & 07777;
-    }
-    if (looked.type == fs::file_type::regular) {
-        looked.content = Bytes(path);
-    } else if (looked.type == fs::file_type::directory) {
-        for (const auto& entry : fs::directory_iterator(path))
-            looked.content += entry.path().filename().string() + "\n";
-    }
-    return looked;
-}
 
 // A program folder with its notes' folder made, and a data folder with one sample file.
 class UnfinishedRunsNoteLinkRig : public CUnfinishedRunsRig {
@@ -120,7 +89,7 @@ TEST_P(UnfinishedRunsNoteLinkTest, TheNoteIsMadeNewAndTheSampleIsPutBack) {
     const SNoteLinkCase& c = GetParam();
     const std::string note = NoteName();
     const std::string target = c.target == ETarget::OthersFile ? OthersFile() : AFolder();
-    const SLooked targetBefore = LookAt(target);
+    const NNoteLinkCases::SLinkTarget targetBefore = NNoteLinkCases::LookAtLinkTarget(target);
     fs::create_symlink(target, note);
 
     const NPlatform::SFileIdentity identity = NPlatform::FileIdentityOf(Sample());
@@ -128,7 +97,7 @@ TEST_P(UnfinishedRunsNoteLinkTest, TheNoteIsMadeNewAndTheSampleIsPutBack) {
     Append(Sample(), kRunData);
     Runs().Mark(Sample(), CUnfinishedRuns::EState::Unsaved);
 
-    EXPECT_EQ(LookAt(target), targetBefore) << "the link's target is untouched";
+    EXPECT_EQ(NNoteLinkCases::LookAtLinkTarget(target), targetBefore) << "the link's target is untouched";
     EXPECT_TRUE(begun.noted) << "the run is noted";
     EXPECT_EQ(fs::symlink_status(note).type(), fs::file_type::regular) << "the note is a plain file";
     EXPECT_NE(Bytes(note).find("state=unsaved"), std::string::npos) << "the note says what the run holds";
@@ -142,7 +111,7 @@ TEST_P(UnfinishedRunsNoteLinkTest, TheNoteIsMadeNewAndTheSampleIsPutBack) {
         EXPECT_EQ(NextStart(), std::vector<std::string>{Told(Sample())});
     }
     EXPECT_EQ(Bytes(Sample()), kBefore) << "the sample holds what it held before the run";
-    EXPECT_EQ(LookAt(target), targetBefore) << "the link's target is untouched";
+    EXPECT_EQ(NNoteLinkCases::LookAtLinkTarget(target), targetBefore) << "the link's target is untouched";
     EXPECT_EQ(LeftOver(EAbsentFolder::IsAFault), std::vector<std::string>());
 }
 
@@ -167,11 +136,11 @@ TEST_F(UnfinishedRunsNoteLinkRig, ANoteThatIsALinkIsNotReadThroughIt) {
     const std::string elsewhere = home.Path() + "/looks-like-a-note";
     fs::rename(note, elsewhere);
     fs::create_symlink(elsewhere, note);
-    const SLooked linkedBefore = LookAt(elsewhere);
+    const NNoteLinkCases::SLinkTarget linkedBefore = NNoteLinkCases::LookAtLinkTarget(elsewhere);
 
     EXPECT_EQ(NextStart(), std::vector<std::string>()) << "nothing read through the link is told";
     EXPECT_EQ(Bytes(Sample()), std::string(kBefore) + kRunData) << "nothing is put back from it";
-    EXPECT_EQ(LookAt(elsewhere), linkedBefore);
+    EXPECT_EQ(NNoteLinkCases::LookAtLinkTarget(elsewhere), linkedBefore);
     EXPECT_FALSE(fs::exists(fs::symlink_status(note))) << "the link at the note's name goes";
 }
 
