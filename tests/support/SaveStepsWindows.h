@@ -8,7 +8,9 @@
 #include "tests/app/MenuBarSupport.h"
 #include "tests/core/CatalogueTestSupport.h"
 
+#include "app/FileCommandIds.h"
 #include "forms/fields/MMButtonField.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +22,9 @@ namespace NSaveStepsWindows {
 // File > Open of the file, chosen in the system's file dialog: its window, in front.
 inline CContainer* OpenWindowOf(CMainFrameBase* frame, NPlatform::CScriptedFileDialogRunner& files,
                                 const CFileSpec& spec) {
-    constexpr UINT kFileOpenCommand = 1052;
     const std::string path = spec.GetLocalPath();
-    files.Choose({std::u16string(path.begin(), path.end())});
-    EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kFileOpenCommand));
+    files.Choose({NPlatform::Utf8ToUtf16(path)});
+    EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kOpenCommand));
     NUiSteps::Settle();
     CContainer* window = NMenuBarTest::ActiveContainerOf(frame);
     if (!window || !window->GetDataObject() || !(window->GetDataObject()->GetFileSpec() == spec))

@@ -6,6 +6,7 @@
 #include "tests/app/MenuBarSupport.h"
 #include "tests/runs/WizardControlSteps.h"
 
+#include "app/FileCommandIds.h"
 #include "forms/editors/Container.h"
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/HgPoroBasicSampleEditor.h"
@@ -18,7 +19,6 @@ namespace NEndToEnd {
 
 template <class TRig> class CSampleWindowRig : public TRig {
 protected:
-    static constexpr UINT kFileOpenCommand = 1052;
     static constexpr int kSampleIdField = 1012;
     static constexpr int kSampleMassField = 1110;
 
@@ -26,7 +26,7 @@ protected:
     CContainer* OpenSampleWindow(const std::string& name) {
         const CFileSpec spec = TRig::SampleSpec(name);
         this->files.Choose({TRig::Local(spec)});
-        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(this->frame, kFileOpenCommand));
+        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(this->frame, kOpenCommand));
         TRig::Settle();
         CContainer* window = NMenuBarTest::ActiveContainerOf(this->frame);
         EXPECT_NE(window, nullptr);
