@@ -72,6 +72,9 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
             ++first;
 
         WORD last = first;
+        // A point exactly on the range end is the end of the range: it is kept as a row of its own,
+        // ends the set and needs no fitted end row. Dropped, it would take the set's top with it.
+        bool onEnd = false;
         while (last < end) {
             if (leftOut(last)) {
                 ++last;
@@ -85,6 +88,11 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
             if (inside) {
                 ++last;
                 continue;
+            }
+            if (p == to) {
+                onEnd = true;
+                ++last;
+                break;
             }
             if (last == first)
                 break;
@@ -118,7 +126,7 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
             if (s == 0 && i + 1 == m_source.lowPressurePointCount)
                 m_lowPressureRows = m_rows.GetCount();
         }
-        if (last < end && (rising ? P(last) > to : P(last) < to)) {
+        if (!onEnd && last < end && (rising ? P(last) > to : P(last) < to)) {
             const auto [v, t] = FitAtPressure(last, table, to);
             if (v != 0 || t != 0)
                 AppendRow(to, v, t);

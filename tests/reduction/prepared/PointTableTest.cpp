@@ -88,6 +88,94 @@ TEST(PointTable, AFirstPointOnTheRangeStartKeepsTheSet) {
     EXPECT_FALSE(data->WillSubtractFirstVolume());
 }
 
+// A point just inside, exactly on or just beyond either end of the pressure range (the default one,
+// 0.1 to 61,000), in a rising and in a falling set: the set keeps its row count, a point on an end
+// is a row of its own, and one beyond an end gives way to a fitted row on the end.
+TEST(PointTable, APointOnEitherEndOfTheRangeIsKept) {
+    struct SCase {
+        const char* name;
+        std::vector<double> rising;
+        std::vector<double> falling;  // empty: no falling set
+        std::vector<double> expected; // the rows of the last set
+    };
+    const std::vector<double> before = {1, 10, 100};
+    const SCase cases[] = {
+        {"rising, last point just below the end",
+         {1, 10, 100, 1000, 10000, 60999.99},
+         {},
+         {1, 10, 100, 1000, 10000, 60999.99}},
+        {"rising, last point on the end",
+         {1, 10, 100, 1000, 10000, 61000},
+         {},
+         {1, 10, 100, 1000, 10000, 61000}},
+        {"rising, last point just above the end",
+         {1, 10, 100, 1000, 10000, 61000.01},
+         {},
+         {1, 10, 100, 1000, 10000, 61000}},
+        {"rising, first point just below the start",
+         {0.09, 1, 10, 100, 1000, 10000},
+         {},
+         {0.1, 1, 10, 100, 1000, 10000}},
+        {"rising, first point on the start",
+         {0.1, 1, 10, 100, 1000, 10000},
+         {},
+         {0.1, 1, 10, 100, 1000, 10000}},
+        {"rising, first point just above the start",
+         {0.11, 1, 10, 100, 1000, 10000},
+         {},
+         {0.11, 1, 10, 100, 1000, 10000}},
+        {"falling, first point just above the top",
+         before,
+         {61000.01, 10000, 1000, 100, 10, 1},
+         {61000, 10000, 1000, 100, 10, 1}},
+        {"falling, first point on the top",
+         before,
+         {61000, 10000, 1000, 100, 10, 1},
+         {61000, 10000, 1000, 100, 10, 1}},
+        {"falling, first point just below the top",
+         before,
+         {60999.99, 10000, 1000, 100, 10, 1},
+         {60999.99, 10000, 1000, 100, 10, 1}},
+        {"falling, last point just below the bottom",
+         before,
+         {10000, 1000, 100, 10, 1, 0.09},
+         {10000, 1000, 100, 10, 1, 0.1}},
+        {"falling, last point on the bottom",
+         before,
+         {10000, 1000, 100, 10, 1, 0.1},
+         {10000, 1000, 100, 10, 1, 0.1}},
+        {"falling, last point just above the bottom",
+         before,
+         {10000, 1000, 100, 10, 1, 0.11},
+         {10000, 1000, 100, 10, 1, 0.11}},
+    };
+    const auto line = [](const std::vector<double>& pressures) {
+        std::vector<SPoint> points;
+        for (double p : pressures)
+            points.push_back({p, 0.001 * p});
+        return points;
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSampleParts parts;
+        parts.AddSet(line(c.rising));
+        if (!c.falling.empty())
+            parts.AddSet(line(c.falling));
+        auto data = parts.Make();
+        const WORD set = c.falling.empty() ? 0 : 1;
+        ASSERT_EQ(data->GetDataSetCount(), set + 1);
+        const std::vector<double> pressures = Column(*data, set, COL_PRESSURE);
+        ASSERT_EQ(pressures.size(), c.expected.size());
+        for (std::size_t j = 0; j < pressures.size(); ++j) {
+            EXPECT_NEAR(pressures[j], c.expected[j], c.expected[j] * 1e-7) << "row " << j;
+            // The volumes follow the line, a fitted row on an end too.
+            EXPECT_NEAR(data->GetRow(set, static_cast<WORD>(j)).Get(COL_CUMULATIVE_VOLUME),
+                        0.001 * c.expected[j], 1e-6 + c.expected[j] * 1e-7)
+                << "row " << j;
+        }
+    }
+}
+
 TEST(PointTable, ExcludedPointsNeverGiveRows) {
     CSampleParts parts;
     parts.AddSet({{10, 0.01, true}, {20, 0.02}, {30, 0.03, true}, {40, 0.04}});
