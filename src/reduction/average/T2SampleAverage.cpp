@@ -437,11 +437,19 @@ bool CT2SampleAverage::Average(CIntrusionData& target) {
         if (!BuildSetTables(set, range))
             continue;
         target.AddMarker(target.GetPointCount());
+        bool reachesEnd = false;
         for (WORD j = 0; j < reference.GetPointCount(set); ++j) {
             const double pressure = reference.GetRow(set, j).Get(kPressureColumn);
-            if (Between(pressure, range.start, range.end))
-                AddAveragedPoint(target, pressure, target.GetPointCount());
+            if (!Between(pressure, range.start, range.end))
+                continue;
+            AddAveragedPoint(target, pressure, target.GetPointCount());
+            reachesEnd = reachesEnd || pressure == range.end;
         }
+        // Every source reaches the end of the common range, the reference perhaps only beyond it:
+        // without a point there the averaged curve would stop at the reference's last pressure
+        // inside the range, and which source is the reference would move the result.
+        if (!reachesEnd)
+            AddAveragedPoint(target, range.end, target.GetPointCount());
     }
     return target.GetMarkerCount() > 0;
 }

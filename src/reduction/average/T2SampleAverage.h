@@ -5,8 +5,9 @@
 // of the same quantity of the sources, so the densities are those the mean masses give, and the
 // mercury temperature is the mean of the sources' recorded ones. The averaged volumes are the
 // sources' corrected volumes: the new sample applies no blank or compressibility correction of its
-// own and does not level them again, and its notes say which corrections the sources had. The new sample is
-// identified by its own file's name and opens untitled for the operator to save.
+// own and does not level them again, and its notes say which corrections the sources had. The new sample's
+// ID is the next sample number, which also names its file; it opens untitled for the operator to
+// save, and keeps that ID whatever name the file is saved under.
 #include "core/numeric/InterpTable.h"
 #include "core/storage/FileSpec.h"
 #include "forms/views/MMFormDialog.h"
