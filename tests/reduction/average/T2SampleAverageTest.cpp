@@ -308,6 +308,39 @@ TEST_F(T2SampleAverageTest, OnlyTheRangeEverySourceCoversIsAveraged) {
     EXPECT_DOUBLE_EQ(dialog.GetMeanAssemblyMass(), 140.0);
 }
 
+// The runs end at different pressures: whichever comes first, the averaged set ends on the end of
+// the range both cover, with the same point there, the mean of both curves at that pressure.
+TEST_F(T2SampleAverageTest, TheAverageEndsOnTheCommonEndWhicheverSourceComesFirst) {
+    ASSERT_NO_FATAL_FAILURE(MakeSample("a.SMP", {Intrusion(1, 30000, 2.0)}, 2.0, 150));
+    ASSERT_NO_FATAL_FAILURE(MakeSample("b.SMP", {Intrusion(5, 60000, 1.0)}, 1.0, 130));
+    auto a = Prepared("a.SMP");
+    ASSERT_TRUE(a);
+    const double end = a->GetRow(0, static_cast<WORD>(a->GetPointCount(0) - 1)).Get(0);
+    CT2PenetrometerProp pen(static_cast<Hub*>(nullptr));
+    pen.m_constant.SetValue(10);
+    std::vector<std::pair<double, double>> lastPoints;
+    for (const auto& [first, second] : {std::pair{"a.SMP", "b.SMP"}, std::pair{"b.SMP", "a.SMP"}}) {
+        SCOPED_TRACE(first);
+        CT2SampleAverage dialog;
+        dialog.SetSource(0, Spec(first));
+        dialog.SetSource(1, Spec(second));
+        dialog.SetScale(-1000.0 / 10.0);
+        CIntrusionData target;
+        ASSERT_TRUE(dialog.Average(target));
+        ASSERT_GT(target.GetPointCount(), 2);
+        for (WORD j = 0; j < target.GetPointCount(); ++j) {
+            EXPECT_GE(target.GetPressure(j, pen), 5.0) << j;
+            EXPECT_LE(target.GetPressure(j, pen), end) << j;
+        }
+        const WORD last = static_cast<WORD>(target.GetPointCount() - 1);
+        lastPoints.emplace_back(target.GetPressure(last, pen), target.GetVolume(last, pen));
+    }
+    ASSERT_EQ(lastPoints.size(), 2u);
+    EXPECT_DOUBLE_EQ(lastPoints[0].first, end);
+    EXPECT_DOUBLE_EQ(lastPoints[1].first, end);
+    EXPECT_NEAR(lastPoints[0].second, lastPoints[1].second, 1e-9) << "mL, the mean at the end";
+}
+
 TEST_F(T2SampleAverageTest, TheFewestSetsOfAnySourceLimitTheResult) {
     const auto run = Intrusion(1, 30000, 2.0);
     ASSERT_NO_FATAL_FAILURE(MakeSample("two.SMP", {run, Extrusion(run)}, 2.0, 150));

@@ -207,7 +207,8 @@ TEST_F(SampleAverageRunTest, TheAverageReachesTheCommonEndAndLiesWithinItsSource
     const SFigures one = FiguresOfAverage(*firstThenAlone);
     CT2Sample* aloneThenFirst = Average({kAlone, kFirst});
     ASSERT_NE(aloneThenFirst, nullptr);
-    ASSERT_NE(aloneThenFirst, firstThenAlone);
+    EXPECT_NE(aloneThenFirst->GetFileSpec().GetPath(), firstThenAlone->GetFileSpec().GetPath())
+        << "each averaging makes a sample of its own";
     const SFigures other = FiguresOfAverage(*aloneThenFirst);
     EXPECT_NEAR(one.finalPressure, lowerTop, 0.01);
     EXPECT_NEAR(other.finalPressure, lowerTop, 0.01);
