@@ -830,11 +830,13 @@ void CSubsetFile::NoteStamp() {
         m_hasStamp = true;
 }
 
-bool CSubsetFile::IsFileAsLeft() {
+CSubsetFile::EFileState CSubsetFile::FileState() {
+    if (!m_hasStamp)
+        return EFileState::AsLeft;
     NPlatform::SFileStamp now;
-    if (!m_stream || !m_hasStamp || !NPlatform::StampOfOpenFile(*m_stream, now))
-        return false;
-    return now == m_stamp;
+    if (!m_stream || !NPlatform::StampOfOpenFile(*m_stream, now))
+        return EFileState::Unknown;
+    return now == m_stamp ? EFileState::AsLeft : EFileState::Changed;
 }
 
 bool CSubsetFile::KeepForUndo(std::uint64_t offset, std::size_t count) {
@@ -860,8 +862,15 @@ bool CSubsetFile::RestoreCommittedBytes() {
     }
     // The bytes kept belong to the file as this handle left it. Another program may have written
     // it since, or put another file under its name: nothing of the old one goes there.
-    if (!IsFileAsLeft()) {
+    switch (FileState()) {
+    case EFileState::AsLeft:
+        break;
+    case EFileState::Changed:
         DropUndoForChangedFile();
+        return false;
+    case EFileState::Unknown:
+        // The disk does not answer: the undo waits for it.
+        m_rollbackPending = true;
         return false;
     }
     const bool restored = PutBackCommittedBytes();

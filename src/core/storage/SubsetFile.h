@@ -303,8 +303,10 @@ private:
     bool MayRead(std::uint64_t offset, std::uint64_t count);
     // Notes how the file stands after this handle changed it (or tried to).
     void NoteStamp();
-    // The open file is the one this handle last wrote, as it left it: an undo may go there.
-    bool IsFileAsLeft();
+    // Whether the open file is the one this handle last wrote, as it left it (an undo may go
+    // there), another or changed since, or cannot be told now.
+    enum class EFileState { AsLeft, Changed, Unknown };
+    EFileState FileState();
     // Puts back the bytes kept for undo, newest first, and cuts the file to its committed size;
     // false when a step failed: the bytes stay kept for the next try and the file is not cut.
     bool RestoreCommittedBytes();
