@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace NFailingSaveRig {
@@ -20,6 +21,8 @@ struct SFailingSave {
     CSubsetFile* file = nullptr;
     // The disk's steps taken so far: those of the save, then those that come after.
     int steps = 0;
+    // The file's save epoch when Save was pressed: it has landed when the save's own commit did.
+    std::uint64_t epoch = 0;
 };
 
 class CFailingSaveRig : public NEditorTest::CEditorFixture {
@@ -27,8 +30,8 @@ protected:
     // The file "step<failing>.smp" holding "old", open in a window with "new" typed into its page,
     // then Save pressed while the disk fails failures steps in a row from the step failing on;
     // every other step goes through, also those of what comes after, until the test puts another
-    // hook in the file's way.
-    void PressSaveFailing(int failing, int failures, SFailingSave& save) {
+    // hook in the file's way. With reads, the disk's reads are steps too and fail like its writes.
+    void PressSaveFailing(int failing, int failures, SFailingSave& save, bool reads = false) {
         save.name = "step" + std::to_string(failing) + ".smp";
         MakeFile(save.name, {{NCatalogueTest::kSample, "old"}});
         save.container = Open(save.document, save.name);
@@ -36,10 +39,13 @@ protected:
         Edit(*save.document->editor, IDC_TEST_VIEW_FIRST, u"new");
         save.file = save.document->GetSubsetFile();
         ASSERT_NE(save.file, nullptr);
-        save.file->SetIoHook([&steps = save.steps, failing, failures](const SSubsetFileIo&) {
-            const int step = steps++;
-            return step < failing || step >= failing + failures;
-        });
+        save.file->SetIoHook(
+            [&steps = save.steps, failing, failures](const SSubsetFileIo&) {
+                const int step = steps++;
+                return step < failing || step >= failing + failures;
+            },
+            reads);
+        save.epoch = save.file->GetSaveEpoch();
         NPlatform::SimulateClick(save.container->GetSaveButton());
         NPlatform::ProcessUiEvents();
     }

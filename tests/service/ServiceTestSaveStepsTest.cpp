@@ -48,7 +48,12 @@ struct SStepsCase {
     // How many steps of the disk fail in a row, from the failing one on.
     int failures;
     int answer;
+    // The disk's reads are steps too: the bytes a save keeps for its undo may not be readable.
+    bool reads = false;
 };
+
+// Every step fails from the failing one on.
+constexpr int kFromThenOn = 1 << 20;
 
 void PrintTo(const SStepsCase& stepsCase, std::ostream* os) {
     *os << stepsCase.name;
@@ -193,11 +198,14 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
         // The count outlives the file's hook whatever becomes of the file.
         const auto steps = std::make_shared<int>(0);
         // These steps fail; every other one goes through, also those of the close.
-        file->SetIoHook([steps, failing, failures](const SSubsetFileIo&) {
-            const int step = (*steps)++;
-            return step < failing || step >= failing + failures;
-        });
+        file->SetIoHook(
+            [steps, failing, failures](const SSubsetFileIo&) {
+                const int step = (*steps)++;
+                return step < failing || step >= failing + failures;
+            },
+            GetParam().reads);
         const std::size_t beforeSave = messages->shown.size();
+        const std::uint64_t epoch = file->GetSaveEpoch();
         ClickSave(*window);
         completed = *steps <= failing;
         const bool savedByWindow = !window->IsModified();
@@ -207,6 +215,9 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
             EXPECT_EQ(ErrorsNaming(spec, beforeSave), 0u) << "step " << failing;
         else
             EXPECT_GE(ErrorsNaming(spec, beforeSave), 1u) << "step " << failing;
+        // A failed save may have landed its test with only the commit that shortens the file
+        // failing after it: the close's No then leaves the new test.
+        const bool landed = file->HasEpochLanded(epoch);
         const std::size_t beforeClose = messages->shown.size();
         m_operator->toSaving = GetParam().answer;
         CloseWindow(*window);
@@ -224,7 +235,11 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
         EXPECT_TRUE(NoBoxTellsOfSuccess(beforeSave)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
         const STestOnDisk now = OnDisk(spec);
-        EXPECT_EQ(now.name, saved ? "New name" : old.name) << "step " << failing;
+        if (saved || (!landed && failures <= 2))
+            EXPECT_EQ(now.name, saved ? "New name" : old.name) << "step " << failing;
+        else
+            EXPECT_TRUE(now.name == "New name" || now.name == old.name)
+                << "step " << failing << ": " << now.name;
         EXPECT_EQ(now.readings, old.readings) << "step " << failing;
         EXPECT_TRUE(now.kept == old.kept) << "step " << failing << ": the records, the log, the steps or the "
                                           << "sections differ from the test's own";
@@ -238,7 +253,13 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
 INSTANTIATE_TEST_SUITE_P(
     Closes, ServiceTestSaveStepsTest,
     ::testing::Values(SStepsCase{"OnceThenNo", 1, kAnswerNo}, SStepsCase{"OnceThenYes", 1, kAnswerYes},
-                      SStepsCase{"TwiceThenNo", 2, kAnswerNo}, SStepsCase{"TwiceThenYes", 2, kAnswerYes}),
+                      SStepsCase{"TwiceThenNo", 2, kAnswerNo}, SStepsCase{"TwiceThenYes", 2, kAnswerYes},
+                      SStepsCase{"ReadsOnceThenNo", 1, kAnswerNo, true},
+                      SStepsCase{"ReadsOnceThenYes", 1, kAnswerYes, true},
+                      SStepsCase{"ReadsTwiceThenNo", 2, kAnswerNo, true},
+                      SStepsCase{"ReadsTwiceThenYes", 2, kAnswerYes, true},
+                      SStepsCase{"ReadsFromThenOnThenNo", kFromThenOn, kAnswerNo, true},
+                      SStepsCase{"ReadsFromThenOnThenYes", kFromThenOn, kAnswerYes, true}),
     [](const ::testing::TestParamInfo<SStepsCase>& info) { return std::string(info.param.name); });
 
 } // namespace NServiceTestSaveStepsTest

@@ -290,7 +290,9 @@ int CSubsetFile::ReadFromFile(CSubsetItem& item, WORD type) {
         m_lastError = ERR_NOT_FOUND;
         return ERR_NOT_FOUND;
     }
-    const int error = ReadSubsetSegment(*m_stream, type, offset, static_cast<DWORD>(length), item);
+    const int error = MayRead(static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(length))
+                          ? ReadSubsetSegment(*m_stream, type, offset, static_cast<DWORD>(length), item)
+                          : EIO;
     if (error == EIO && type == kDirectoryType) {
         // A directory whose body cannot be read as one fails the open like a damaged header.
         m_lastError = ERR_INVALID;
@@ -608,6 +610,74 @@ bool CSubsetFile::CommitDirectory() {
     return true;
 }
 
+bool CSubsetFile::CommitWhereSmaller() {
+    // Only right after a landed commit, with nothing of another save or a holder's segment about.
+    if (!m_stream || m_readOnly || !m_directory || !m_attributes || m_dirty || !m_failedTypes.empty() ||
+        m_rollbackPending || m_changedByOther || !m_segments.empty() || !m_lock.IsOpen() ||
+        HasUncommittedAttributes())
+        return true;
+    const std::uint64_t size = FileSize();
+    const int lastError = m_lastError;
+    const std::vector<SMove> moves = PlanMovesDown();
+    WORD capacity = 0;
+    std::size_t directorySize = 0;
+    const CFreeList beforeRoom = m_directory->GetFreeList();
+    // The directory itself may be all that lies at the end.
+    m_dirty = true;
+    const DWORD room = TakeDirectoryRoom(capacity, directorySize);
+    const std::uint64_t end =
+        room == 0 ? 0 : EndAfterCommit(std::uint64_t{room} + kSegmentHeaderSize + directorySize);
+    m_lastError = lastError;
+    if (end == 0 || end >= size) {
+        ForgetPlan();
+        return true;
+    }
+    // The commit takes the same room again once the moved parts are written.
+    RestoreFreeList(beforeRoom);
+    for (const SMove& move : moves) {
+        std::string image(move.length, '\0');
+        errno = 0;
+        if (!ReadAt(move.from, image.data(), image.size()) || !WriteAt(move.to, image)) {
+            OnError(SystemError());
+            return false;
+        }
+    }
+    return CommitDirectory();
+}
+
+std::vector<CSubsetFile::SMove> CSubsetFile::PlanMovesDown() {
+    std::vector<SDirectoryEntry> entries = m_directory->GetEntries();
+    std::sort(entries.begin(), entries.end(),
+              [](const SDirectoryEntry& a, const SDirectoryEntry& b) { return a.offset > b.offset; });
+    std::vector<SMove> moves;
+    // From the end of the file down: a part that finds no free place below it keeps the file as
+    // long as it is, and those before it need not move.
+    for (const SDirectoryEntry& entry : entries) {
+        if (entry.type == 0 || entry.type == kDirectoryType)
+            continue;
+        const std::uint64_t length = m_directory->GetEntryEnd(entry) - entry.offset;
+        const CFreeList before = m_directory->GetFreeList();
+        const DWORD to =
+            length < kMaxFileEnd ? m_directory->GetFreeList().Allocate(static_cast<DWORD>(length)) : 0;
+        if (to == 0 || to >= entry.offset) {
+            m_directory->GetFreeList() = before;
+            break;
+        }
+        m_directory->SetEntry(entry.type, to, entry.length);
+        Release(entry.offset, length, static_cast<DWORD>(length - kSegmentHeaderSize));
+        moves.push_back({entry.offset, to, static_cast<std::size_t>(length)});
+    }
+    return moves;
+}
+
+void CSubsetFile::ForgetPlan() {
+    m_directory->SetData(m_committedDirectory);
+    m_released.clear();
+    m_releasedEnd = 0;
+    m_pendingFreeMarks.clear();
+    m_dirty = false;
+}
+
 void CSubsetFile::WritePendingFreeMarks() {
     const auto& blocks = m_directory->GetFreeList().GetBlocks();
     for (const SFreeMark& mark : m_pendingFreeMarks) {
@@ -642,6 +712,7 @@ void CSubsetFile::CutFreeTail() {
     if (m_stream->flush())
         m_lock.Truncate(end);
     m_stream->clear();
+    NoteStamp();
 }
 
 DWORD CSubsetFile::AllocateSpace(std::uint64_t size) {
@@ -723,38 +794,86 @@ bool CSubsetFile::CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_
 bool CSubsetFile::WriteAt(std::uint64_t offset, const std::string& bytes) {
     if (!m_stream)
         return false;
+    // The file is no longer the one this save's writes were planned on.
+    if (m_changedByOther) {
+        errno = ESTALE;
+        return false;
+    }
     // Until a rollback's bytes are all back, the disk may name what this write would go over.
     if (!m_restoring && m_rollbackPending && !RestoreCommittedBytes())
         return false;
+    // Nothing is written over bytes of the document on the disk that could not be kept first: the
+    // save fails before its write, and the file stays as it was.
+    if (!m_restoring && !KeepForUndo(offset, bytes.size())) {
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    }
     if (m_ioHook && !m_ioHook({SSubsetFileIo::WRITE, offset, &bytes})) {
         errno = EIO;
         return false;
     }
-    if (!m_restoring)
-        KeepForUndo(offset, bytes.size());
     m_stream->clear();
-    if (!m_stream->seekp(static_cast<std::streamoff>(offset)))
+    if (!m_stream->seekp(static_cast<std::streamoff>(offset))) {
+        NoteStamp();
         return false;
+    }
     m_stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     // Handed to the system at once: a write never waits in this process for a later one.
-    return static_cast<bool>(m_stream->flush());
+    const bool written = static_cast<bool>(m_stream->flush());
+    NoteStamp();
+    return written;
 }
 
-void CSubsetFile::KeepForUndo(std::uint64_t offset, std::size_t count) {
+void CSubsetFile::NoteStamp() {
+    if (m_stream && NPlatform::StampOfOpenFile(*m_stream, m_stamp))
+        m_hasStamp = true;
+}
+
+CSubsetFile::EFileState CSubsetFile::FileState() {
+    if (!m_hasStamp)
+        return EFileState::AsLeft;
+    NPlatform::SFileStamp now;
+    if (!m_stream || !NPlatform::StampOfOpenFile(*m_stream, now))
+        return EFileState::Unknown;
+    return now == m_stamp ? EFileState::AsLeft : EFileState::Changed;
+}
+
+bool CSubsetFile::KeepForUndo(std::uint64_t offset, std::size_t count) {
     if (offset >= m_committedSize || count == 0)
-        return;
+        return true;
     const std::size_t kept =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, m_committedSize - offset));
     std::string old(kept, '\0');
-    // Unreadable old bytes cannot be put back; the write goes ahead, as nothing points there.
-    if (ReadAt(offset, old.data(), kept))
-        m_undo.push_back({offset, std::move(old)});
+    errno = 0;
+    if (!ReadAt(offset, old.data(), kept))
+        return false;
+    m_undo.push_back({offset, std::move(old)});
+    return true;
 }
 
 bool CSubsetFile::RestoreCommittedBytes() {
     if (!m_stream)
         return true;
-    const bool restored = (m_undo.empty() && FileSize() <= m_committedSize) || PutBackCommittedBytes();
+    if (m_undo.empty() && FileSize() <= m_committedSize) {
+        m_rollbackPending = false;
+        m_unsureEnd = 0;
+        return true;
+    }
+    // The bytes kept belong to the file as this handle left it. Another program may have written
+    // it since, or put another file under its name: nothing of the old one goes there.
+    switch (FileState()) {
+    case EFileState::AsLeft:
+        break;
+    case EFileState::Changed:
+        DropUndoForChangedFile();
+        return false;
+    case EFileState::Unknown:
+        // The disk does not answer: the undo waits for it.
+        m_rollbackPending = true;
+        return false;
+    }
+    const bool restored = PutBackCommittedBytes();
     // Bytes that did not all land are kept and put back again before anything else is written, and
     // at the latest at the close: the disk may still name what the undone save wrote, so the file is
     // not cut under it either.
@@ -765,6 +884,17 @@ bool CSubsetFile::RestoreCommittedBytes() {
     // With the old bytes back the disk names the old directory and nothing else.
     m_unsureEnd = 0;
     return true;
+}
+
+void CSubsetFile::DropUndoForChangedFile() {
+    m_undo.clear();
+    m_rollbackPending = false;
+    m_unsureEnd = 0;
+    m_changedByOther = true;
+    CStr text;
+    text = "The undo of a failed save of " + m_spec.GetLocalPath() +
+           " was dropped: another program has written or replaced the file since.";
+    PostLogMessage(text);
 }
 
 bool CSubsetFile::PutBackCommittedBytes() {
@@ -783,6 +913,7 @@ bool CSubsetFile::PutBackCommittedBytes() {
         else
             restored = m_stream->flush() && m_lock.Truncate(m_committedSize);
         m_stream->clear();
+        NoteStamp();
     }
     return restored;
 }
@@ -792,6 +923,7 @@ void CSubsetFile::NoteCommitted() {
     if (m_directory)
         m_committedDirectory = m_directory->GetData();
     m_committedSize = FileSize();
+    NoteStamp();
     m_undo.clear();
     m_failedTypes.clear();
     m_failedWriteError = 0;
@@ -808,7 +940,14 @@ void CSubsetFile::Rollback() {
     if (!m_directory || m_readOnly)
         return;
     m_rolledBackEpochs.insert(m_epoch++);
-    RestoreCommittedBytes();
+    if (!m_changedByOther)
+        RestoreCommittedBytes();
+    if (m_changedByOther) {
+        // What this handle knew is of a file that is no longer there as it was.
+        m_changedByOther = false;
+        ReadAgainFromDisk();
+        return;
+    }
     m_header = m_committedHeader;
     m_directory->SetData(m_committedDirectory);
     if (m_attributes)
@@ -821,8 +960,15 @@ void CSubsetFile::Rollback() {
     ResetStream();
 }
 
+bool CSubsetFile::MayRead(std::uint64_t offset, std::uint64_t count) {
+    if (!m_ioHookReads || m_ioHook({SSubsetFileIo::READ, offset, nullptr, count}))
+        return true;
+    errno = EIO;
+    return false;
+}
+
 bool CSubsetFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t count) {
-    if (!m_stream)
+    if (!m_stream || !MayRead(offset, count))
         return false;
     m_stream->clear();
     if (!m_stream->seekg(static_cast<std::streamoff>(offset)))
@@ -1168,7 +1314,7 @@ bool CSubsetFile::UpdateSegmentLength(WORD type, std::uint64_t newEnd) {
 
 DWORD CSubsetFile::ReadSegmentBytes(std::uint64_t offset, void* buffer, DWORD count, bool& good) {
     good = false;
-    if (!m_stream)
+    if (!m_stream || !MayRead(offset, count))
         return 0;
     m_stream->clear();
     if (!m_stream->seekg(static_cast<std::streamoff>(offset)))

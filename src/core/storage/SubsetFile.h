@@ -26,6 +26,7 @@
 #include "core/storage/SubsetFileFormat.h"
 #include "core/storage/SubsetFileLinks.h"
 #include "platform/runtime/FileLock.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <cstdint>
 #include <fstream>
@@ -41,10 +42,12 @@ class CSeqFileSegment;
 // One step a save takes on the disk, shown to a test hook before it is taken.
 struct SSubsetFileIo {
     // REPLACE: the whole file, written under a temporary name and renamed into place. TRUNCATE:
-    // the file cut to `offset` bytes once a commit has let go of its tail.
-    enum EKind { WRITE, SYNC, REPLACE, TRUNCATE } kind;
+    // the file cut to `offset` bytes once a commit has let go of its tail. READ: `count` bytes read
+    // at `offset` (shown only to a hook that asked for reads).
+    enum EKind { WRITE, SYNC, REPLACE, TRUNCATE, READ } kind;
     std::uint64_t offset;
     const std::string* bytes; // the bytes of a write
+    std::uint64_t count = 0;
 };
 class CReadSegment;
 class CWriteSegment;
@@ -148,9 +151,17 @@ public:
     bool HasFailedWrite() const { return !m_failedTypes.empty(); }
     // The caller saves without the subset whose write failed: the file keeps the one it had.
     void SaveWithoutFailedWrite(WORD type) { m_failedTypes.erase(type); }
-    // Called before every write and every sync; a false answer makes that step fail as a full or
-    // broken disk would. For tests that stop a save at each of its steps.
-    void SetIoHook(std::function<bool(const SSubsetFileIo&)> hook) { m_ioHook = std::move(hook); }
+    // Called before every write and every sync, and with reads set before every read too; a false
+    // answer makes that step fail as a full or broken disk would. For tests that stop a save at
+    // each of its steps.
+    void SetIoHook(std::function<bool(const SSubsetFileIo&)> hook, bool reads = false) {
+        m_ioHook = std::move(hook);
+        m_ioHookReads = reads && m_ioHook;
+    }
+    // Commits the attributes and the directory once more where that lets the file be cut shorter:
+    // a save's own commit could not put them into the space of the parts it replaced. True when
+    // nothing was to gain or the commit landed; false with the error kept when it failed.
+    bool CommitWhereSmaller();
     bool IsOpen() const { return m_stream != nullptr; }
     const CFileSpec& GetFileSpec() const { return m_spec; }
     const CHubKey& GetKey() const { return m_key; }
@@ -263,6 +274,17 @@ private:
     // size. 0 on failure.
     DWORD TakeDirectoryRoom(WORD& capacity, std::size_t& size);
     void WritePendingFreeMarks();
+    // A part of the document copied from its place to a free one lower in the file.
+    struct SMove {
+        std::uint64_t from;
+        std::uint64_t to;
+        std::size_t length;
+    };
+    // Points the directory in memory at free places lower in the file for the parts at its end,
+    // from the last one down while each finds one: the copies the commit then has to write.
+    std::vector<SMove> PlanMovesDown();
+    // The directory in memory is again the one on the disk; nothing was written.
+    void ForgetPlan();
     // Where the document ends once a commit puts its directory at [.., directoryEnd); 0 while a
     // write segment is open, for that one grows behind its recorded length.
     std::uint64_t EndAfterCommit(std::uint64_t directoryEnd) const;
@@ -274,11 +296,22 @@ private:
 
     bool WriteAt(std::uint64_t offset, const std::string& bytes);
     // Keeps what the file holds at [offset, offset + count) where that lies inside the file as last
-    // committed, so that Rollback can put it back.
-    void KeepForUndo(std::uint64_t offset, std::size_t count);
+    // committed, so that Rollback can put it back; false when those bytes cannot be read, and then
+    // nothing may be written there.
+    bool KeepForUndo(std::uint64_t offset, std::size_t count);
+    // A read is about to be made; false when the test hook fails it.
+    bool MayRead(std::uint64_t offset, std::uint64_t count);
+    // Notes how the file stands after this handle changed it (or tried to).
+    void NoteStamp();
+    // Whether the open file is the one this handle last wrote, as it left it (an undo may go
+    // there), another or changed since, or cannot be told now.
+    enum class EFileState { AsLeft, Changed, Unknown };
+    EFileState FileState();
     // Puts back the bytes kept for undo, newest first, and cuts the file to its committed size;
     // false when a step failed: the bytes stay kept for the next try and the file is not cut.
     bool RestoreCommittedBytes();
+    // The file is not the one the undo was kept of: the undo goes, and the log says so.
+    void DropUndoForChangedFile();
     // The steps of RestoreCommittedBytes on the disk.
     bool PutBackCommittedBytes();
     // The state of the document on the disk, as the next Rollback returns to.
@@ -346,6 +379,13 @@ private:
     // The end of a directory whose header write failed: the disk may point at it.
     std::uint64_t m_unsureEnd = 0;
     std::function<bool(const SSubsetFileIo&)> m_ioHook;
+    bool m_ioHookReads = false;
+    // The file as this handle left it; an undo lands only on that file, unchanged.
+    NPlatform::SFileStamp m_stamp;
+    bool m_hasStamp = false;
+    // An undo was dropped because another program changed or replaced the file: the handle reads
+    // the file again at the next rollback instead of going back to what it knew.
+    bool m_changedByOther = false;
     // The document on the disk as of the last commit (or the opening).
     CSubsetFileHeader m_committedHeader;
     CDirectoryData m_committedDirectory;

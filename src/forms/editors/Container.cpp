@@ -1139,7 +1139,13 @@ bool CContainer::SaveInPlace() {
                 PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
             return false;
         }
-        CompactFile(*file);
+        // The document is on the disk; a compaction that fails leaves it there, and the window
+        // says the save failed and stays modified, so that closing still asks about it.
+        if (!CompactFile(*file)) {
+            if (!file->IsLastErrorReported())
+                PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
+            return false;
+        }
     }
     m_data->FlushIfExclusive();
     SetModified(false);
@@ -1167,14 +1173,13 @@ std::map<WORD, CStr> CContainer::NameFile() {
     return before;
 }
 
-void CContainer::CompactFile(CSubsetFile& file) {
-    // The document's commit could not put its directory and attributes where the parts it replaced
-    // lay, as those were the document on the disk until it landed: they went behind everything. A
-    // commit of them now moves them into that space, and the file is cut behind the document. The
-    // save has landed whatever this commit does; one that fails is undone and leaves the file as
-    // long as it was, and the error is nobody's to be told.
-    CHeldErrorReports held(&file);
-    file.RollbackUnless(file.Commit());
+bool CContainer::CompactFile(CSubsetFile& file) {
+    // The document's commit could not put its parts where those it replaced lay, as they were the
+    // document on the disk until it landed: they went behind everything. Where that space takes
+    // them now, a second commit moves them into it and the file is cut behind the document; where
+    // it would not make the file shorter, nothing is written. One that fails is undone and its
+    // error is the save's.
+    return file.RollbackUnless(file.CommitWhereSmaller());
 }
 
 void CContainer::UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before) {

@@ -219,8 +219,9 @@ private:
     std::map<WORD, CStr> NameFile();
     // Puts back what NameFile changed, where no rollback has.
     static void UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before);
-    // After a save that landed: the file no longer than the document needs.
-    static void CompactFile(CSubsetFile& file);
+    // After a save that landed: the file no longer than the document needs; false when the commit
+    // that shortens it failed (undone, its error kept).
+    static bool CompactFile(CSubsetFile& file);
     INT OnSaveClicked(zEvent* event);
     INT OnCloseClicked(zEvent* event);
     INT OnReportClicked(zEvent* event);

@@ -15,7 +15,26 @@ namespace NPlatform {
 
 namespace {
 
-using CFileBuffer = __gnu_cxx::stdio_filebuf<char>;
+// A write the system refused is dropped from the buffer at once: kept there, it would go out with
+// the next flush or seek, over whatever the writer has put back at that place meanwhile.
+class CFileBuffer : public __gnu_cxx::stdio_filebuf<char> {
+public:
+    using stdio_filebuf::stdio_filebuf;
+
+protected:
+    int_type overflow(int_type c) override {
+        const int_type result = stdio_filebuf::overflow(c);
+        if (traits_type::eq_int_type(result, traits_type::eof()) && pbase() < pptr())
+            DropUnwritten();
+        return result;
+    }
+
+private:
+    void DropUnwritten() {
+        _M_set_buffer(-1);
+        _M_writing = false;
+    }
+};
 
 constexpr std::int64_t kNanoseconds = 1'000'000'000;
 
@@ -25,6 +44,8 @@ public:
     CDescriptorStream(int fd, std::ios::openmode mode) : std::iostream(nullptr), m_buffer(fd, mode) {
         rdbuf(&m_buffer);
     }
+
+    int Descriptor() { return m_buffer.fd(); }
 
 private:
     CFileBuffer m_buffer;
@@ -130,6 +151,18 @@ std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool for
     const std::ios::openmode mode =
         forWriting ? std::ios::in | std::ios::out | std::ios::binary : std::ios::in | std::ios::binary;
     return std::make_unique<CDescriptorStream>(fd, mode);
+}
+
+bool StampOfOpenFile(std::iostream& stream, SFileStamp& stamp) {
+    auto* file = dynamic_cast<CDescriptorStream*>(&stream);
+    struct stat info {};
+    if (!file || ::fstat(file->Descriptor(), &info) != 0)
+        return false;
+    stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+             static_cast<std::uint64_t>(info.st_size),
+             static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds +
+                 static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    return true;
 }
 
 namespace {

@@ -36,6 +36,19 @@ int WriteRefusal(const std::string& path);
 // creating one. Null on failure with error set to the system's error number, or kNotRegularFile.
 std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool forWriting, int& error);
 
+// Which file an open stream has and how it stands: the same file unchanged gives an equal stamp; a
+// file put in its place under the same name, or one another program wrote, a different one.
+struct SFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t lastWriteNs = 0;
+    bool operator==(const SFileStamp&) const = default;
+};
+
+// The stamp of the file a stream from OpenRegularFile has open; false when it cannot be read.
+bool StampOfOpenFile(std::iostream& stream, SFileStamp& stamp);
+
 // What OpenRegularFileForWriting does with a file that is already there.
 enum class EWriteMode { Append, Truncate };
 

@@ -4,6 +4,8 @@
 #include "SubsetFileFixtures.h"
 #include "tests/core/ContainerCheck.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,18 @@ struct SUndoCase {
     // How many steps in a row fail, from the failing one on.
     int failures;
     EClose close;
+    // Reads are steps too, and fail like writes: the bytes an undo is to keep may not be readable.
+    bool reads = false;
 };
+
+// Fails every step from the failing one on.
+constexpr int kFromThenOn = 1 << 20;
 
 void PrintTo(const SUndoCase& undoCase, std::ostream* os) {
     *os << undoCase.name;
 }
 
-class SubsetFileUndoTest : public CSubsetFileTestBase, public ::testing::WithParamInterface<SUndoCase> {
+class CUndoRig : public CSubsetFileTestBase {
 protected:
     // A document's save as its window makes it: every part written, one commit, undone when it fails.
     static bool Save(CSubsetFile& file, const SDocument& document) {
@@ -88,16 +95,21 @@ protected:
         document = {first.payload, second.payload, file.GetAttribute(FATTR_DESCRIPTION).GetNarrow()};
         return true;
     }
+};
 
+class SubsetFileUndoTest : public CUndoRig, public ::testing::WithParamInterface<SUndoCase> {
+protected:
     // The number of steps the save takes on the disk when none fails.
     int CountSteps() {
         MakeOldFile();
         int steps = 0;
         auto file = Open("doc.smp", 4);
-        file->SetIoHook([&steps](const SSubsetFileIo&) {
-            ++steps;
-            return true;
-        });
+        file->SetIoHook(
+            [&steps](const SSubsetFileIo&) {
+                ++steps;
+                return true;
+            },
+            GetParam().reads);
         EXPECT_TRUE(Save(*file, kNew));
         file->SetIoHook({});
         return steps;
@@ -119,10 +131,12 @@ TEST_P(SubsetFileUndoTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClos
             const int failures = GetParam().failures;
             auto file = Open("doc.smp", 4);
             ASSERT_TRUE(file->IsValid());
-            file->SetIoHook([&step, failing, failures](const SSubsetFileIo&) {
-                const int now = step++;
-                return now < failing || now >= failing + failures;
-            });
+            file->SetIoHook(
+                [&step, failing, failures](const SSubsetFileIo&) {
+                    const int now = step++;
+                    return now < failing || now >= failing + failures;
+                },
+                GetParam().reads);
             saved = Save(*file, kNew);
             if (!saved && GetParam().close == EClose::AfterSavingAgain)
                 saved = Save(*file, kNew);
@@ -138,16 +152,22 @@ TEST_P(SubsetFileUndoTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClos
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, SubsetFileUndoTest,
-                         ::testing::Values(SUndoCase{"OnceThenClosed", 1, EClose::WithoutSaving},
-                                           SUndoCase{"OnceThenSavedAgain", 1, EClose::AfterSavingAgain},
-                                           SUndoCase{"TwiceThenClosed", 2, EClose::WithoutSaving},
-                                           SUndoCase{"TwiceThenSavedAgain", 2, EClose::AfterSavingAgain},
-                                           SUndoCase{"ThriceThenClosed", 3, EClose::WithoutSaving},
-                                           SUndoCase{"ThriceThenSavedAgain", 3, EClose::AfterSavingAgain}),
-                         [](const ::testing::TestParamInfo<SUndoCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Closes, SubsetFileUndoTest,
+    ::testing::Values(SUndoCase{"OnceThenClosed", 1, EClose::WithoutSaving},
+                      SUndoCase{"OnceThenSavedAgain", 1, EClose::AfterSavingAgain},
+                      SUndoCase{"TwiceThenClosed", 2, EClose::WithoutSaving},
+                      SUndoCase{"TwiceThenSavedAgain", 2, EClose::AfterSavingAgain},
+                      SUndoCase{"ThriceThenClosed", 3, EClose::WithoutSaving},
+                      SUndoCase{"ThriceThenSavedAgain", 3, EClose::AfterSavingAgain},
+                      SUndoCase{"ReadsOnceThenClosed", 1, EClose::WithoutSaving, true},
+                      SUndoCase{"ReadsOnceThenSavedAgain", 1, EClose::AfterSavingAgain, true},
+                      SUndoCase{"ReadsTwiceThenClosed", 2, EClose::WithoutSaving, true},
+                      SUndoCase{"ReadsTwiceThenSavedAgain", 2, EClose::AfterSavingAgain, true},
+                      SUndoCase{"ReadsFromThenOnThenClosed", kFromThenOn, EClose::WithoutSaving, true},
+                      SUndoCase{"ReadsFromThenOnThenSavedAgain", kFromThenOn, EClose::AfterSavingAgain,
+                                true}),
+    [](const ::testing::TestParamInfo<SUndoCase>& info) { return std::string(info.param.name); });
 
 // The header of the new document is written and its sync fails; the undo's rewrite of the old
 // header fails too. The file is not cut while it may name the new directory, and the close puts the
@@ -180,5 +200,89 @@ TEST_F(SubsetFileUndoTest, AnUndoThatDidNotLandIsTriedAgainAtTheClose) {
     }
     EXPECT_TRUE(ReadAll(PathOf("doc.smp")) == before) << "the close put the old document back";
 }
+
+// The old bytes the save's header write would go over cannot be read, so no undo could be kept of
+// them: the save fails before that write, and the file is as it was, byte for byte.
+TEST_F(SubsetFileUndoTest, AWriteOverBytesThatCouldNotBeKeptIsNotMade) {
+    ASSERT_NO_FATAL_FAILURE(MakeOldFile());
+    const std::string before = ReadAll(PathOf("doc.smp"));
+    {
+        bool headerWritten = false;
+        auto file = Open("doc.smp", 4);
+        file->SetIoHook(
+            [&](const SSubsetFileIo& io) {
+                if (io.kind == SSubsetFileIo::WRITE && io.offset == 0)
+                    headerWritten = true;
+                return io.kind != SSubsetFileIo::READ || io.offset != 0;
+            },
+            true);
+        EXPECT_FALSE(Save(*file, kNew));
+        EXPECT_FALSE(headerWritten) << "nothing is written over the header it could not keep";
+        file->SetIoHook({});
+    }
+    EXPECT_TRUE(ReadAll(PathOf("doc.smp")) == before);
+}
+
+// How another program writes the file between a failed save and the close.
+enum class EOtherWrite {
+    // Its own bytes over the file's, in the same file.
+    CopiedOver,
+    // Another file renamed onto the name, which the handle then opens again (a second holder's bind).
+    RenamedOntoAndReopened,
+};
+
+class SubsetFileUndoElsewhereTest : public CUndoRig, public ::testing::WithParamInterface<EOtherWrite> {};
+
+// A save fails at its header's sync and its undo at its first write, as on a share that drops; the
+// share answers and another program writes the file. The undo kept for the old file is not put on
+// that one: at the close the other program's file is as it wrote it, and the log says why.
+TEST_P(SubsetFileUndoElsewhereTest, AKeptUndoNeverLandsOnAFileAnotherProgramWrote) {
+    ASSERT_NO_FATAL_FAILURE(MakeOldFile());
+    // The other program's file: a document of its own.
+    {
+        auto other = Open("other.smp", 2);
+        ASSERT_TRUE(Save(*other, SDocument{Payload(7000, 5), Payload(200, 6), "other"}));
+    }
+    const std::string others = ReadAll(PathOf("other.smp"));
+    {
+        bool headerWritten = false;
+        int failures = 0;
+        auto file = Open("doc.smp", 4);
+        file->SetIoHook([&](const SSubsetFileIo& io) {
+            if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
+                headerWritten = true;
+                return true;
+            }
+            if (headerWritten && failures < 2) {
+                ++failures;
+                return false;
+            }
+            return true;
+        });
+        EXPECT_FALSE(Save(*file, kNew));
+        EXPECT_EQ(failures, 2);
+        file->SetIoHook({});
+        if (GetParam() == EOtherWrite::CopiedOver) {
+            WriteAll(PathOf("doc.smp"), others);
+        } else {
+            std::filesystem::copy_file(PathOf("other.smp"), PathOf(".other.copy"));
+            std::filesystem::rename(PathOf(".other.copy"), PathOf("doc.smp"));
+            ASSERT_TRUE(file->Reopen());
+        }
+    }
+    EXPECT_TRUE(ReadAll(PathOf("doc.smp")) == others) << "the other program's file is untouched";
+    const bool told = std::any_of(m_messages.shown.begin(), m_messages.shown.end(), [](const auto& shown) {
+        return std::string(shown.second.GetNarrow()).find("undo of a failed save") != std::string::npos;
+    });
+    EXPECT_TRUE(told) << "the log says the undo was dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SubsetFileUndoElsewhereTest,
+                         ::testing::Values(EOtherWrite::CopiedOver, EOtherWrite::RenamedOntoAndReopened),
+                         [](const ::testing::TestParamInfo<EOtherWrite>& info) {
+                             return info.param == EOtherWrite::CopiedOver
+                                        ? std::string("CopiedOver")
+                                        : std::string("RenamedOntoAndReopened");
+                         });
 
 } // namespace NSubsetFileUndoTest

@@ -25,7 +25,12 @@ struct SStepsCase {
     int failures;
     // The answer to "save the changes?" at the close.
     int answer;
+    // The disk's reads are steps too: the bytes a save keeps for its undo may not be readable.
+    bool reads = false;
 };
+
+// Every step fails from the failing one on.
+constexpr int kFromThenOn = 1 << 20;
 
 void PrintTo(const SStepsCase& stepsCase, std::ostream* os) {
     *os << stepsCase.name;
@@ -41,6 +46,14 @@ protected:
             return "<unsound>";
         return ReadFromDisk(name, kSample);
     }
+    // A box (not a log line) was shown since the count of shown messages was taken.
+    bool ShowedABox(std::size_t since) const {
+        for (std::size_t i = since; i < answers.shown.size(); ++i) {
+            if (answers.shown[i].first >= UMK_OK)
+                return true;
+        }
+        return false;
+    }
 };
 
 class ContainerSaveStepsTest : public CContainerFileRig, public testing::WithParamInterface<SStepsCase> {};
@@ -54,13 +67,19 @@ TEST_P(ContainerSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtThe
         const int failures = GetParam().failures;
         // These steps fail; every other one goes through, also those of the close.
         SFailingSave save;
-        ASSERT_NO_FATAL_FAILURE(PressSaveFailing(failing, failures, save));
+        const std::size_t shownBefore = answers.shown.size();
+        ASSERT_NO_FATAL_FAILURE(PressSaveFailing(failing, failures, save, GetParam().reads));
         const std::string& name = save.name;
         CContainer* container = save.container;
         completed = save.steps <= failing;
         const bool savedByWindow = !container->IsModified();
-        if (!savedByWindow)
+        // A save that failed says so. Its document may have landed with only the commit that
+        // shortens the file failing after it: the close's No then leaves the new one.
+        const bool landed = save.file->HasEpochLanded(save.epoch);
+        if (!savedByWindow) {
+            EXPECT_TRUE(ShowedABox(shownBefore)) << "step " << failing;
             answers.answers.push_back(GetParam().answer);
+        }
         container->SendMessage(WM_CLOSE);
         // A save at the close that fails keeps the window open and changed; it is closed with No.
         const bool savedAtClose = GetParam().answer == kAnswerYes && IsGone(container);
@@ -74,8 +93,10 @@ TEST_P(ContainerSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtThe
         const std::string found = DocumentOnDisk(name);
         if (failures > 2 && !saved)
             EXPECT_TRUE(found == "old" || found == "new") << "step " << failing << ": " << found;
-        else
+        else if (saved || !landed)
             EXPECT_EQ(found, saved ? "new" : "old") << "step " << failing;
+        else
+            EXPECT_TRUE(found == "old" || found == "new") << "step " << failing << ": " << found;
     }
     EXPECT_TRUE(completed);
 }
@@ -85,7 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Closes, ContainerSaveStepsTest,
                                          SStepsCase{"OnceThenYes", 1, kAnswerYes},
                                          SStepsCase{"TwiceThenNo", 2, kAnswerNo},
                                          SStepsCase{"TwiceThenYes", 2, kAnswerYes},
-                                         SStepsCase{"ThriceThenNo", 3, kAnswerNo}),
+                                         SStepsCase{"ThriceThenNo", 3, kAnswerNo},
+                                         SStepsCase{"ReadsOnceThenNo", 1, kAnswerNo, true},
+                                         SStepsCase{"ReadsOnceThenYes", 1, kAnswerYes, true},
+                                         SStepsCase{"ReadsTwiceThenNo", 2, kAnswerNo, true},
+                                         SStepsCase{"ReadsTwiceThenYes", 2, kAnswerYes, true},
+                                         SStepsCase{"ReadsFromThenOnThenNo", kFromThenOn, kAnswerNo, true},
+                                         SStepsCase{"ReadsFromThenOnThenYes", kFromThenOn, kAnswerYes, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace NContainerSaveStepsTest

@@ -390,7 +390,9 @@ TEST_F(ContainerTest, ASaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
         CSubsetFile* file = save.file;
         file->SetIoHook({});
         completed = save.steps <= failing;
-        const bool saved = !container->IsModified();
+        // A save whose own commit landed and whose commit that shortens the file failed after it
+        // is called failed, and its document stays on the disk.
+        const bool saved = !container->IsModified() || file->HasEpochLanded(save.epoch);
         EXPECT_EQ(ReadFromDisk(name, kSample), saved ? "new" : "old") << "step " << failing;
         // Another holder of the open file commits a change of its own.
         file->SetAttribute(FATTR_MIGRATION, CStr(u"other holder"));

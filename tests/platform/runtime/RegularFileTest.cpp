@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -100,3 +102,54 @@ TEST_F(RegularFileTest, OnlyAPlainFileCanBeOpenedForAppending) {
 }
 
 } // namespace
+
+namespace {
+
+// While it lives, a write that would make a file longer than the limit is refused with EFBIG, as a
+// full disk or a share that drops refuses one; the signal such a write raises is ignored meanwhile.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~CFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+} // namespace
+
+// A write the system refused is gone: nothing of it reaches the file with the writer's next seek
+// or write, which may be the undo of that very write.
+TEST_F(RegularFileTest, AWriteTheSystemRefusedNeverLandsLater) {
+    const std::string before(100, 'o');
+    Put("doc.smp", before);
+    int error = 0;
+    std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(Local("doc.smp"), true, error);
+    ASSERT_NE(file, nullptr) << error;
+    {
+        const CFileSizeLimit limit(before.size());
+        file->seekp(static_cast<std::streamoff>(before.size()));
+        file->write("late", 4);
+        EXPECT_FALSE(file->flush()) << "the write past the limit was refused";
+    }
+    file->clear();
+    file->seekp(0);
+    file->write("new", 3);
+    EXPECT_TRUE(file->flush());
+    file->seekg(0, std::ios::end);
+    EXPECT_EQ(static_cast<std::size_t>(file->tellg()), before.size());
+    file.reset();
+    EXPECT_EQ(Get("doc.smp"), "new" + before.substr(3));
+}

@@ -32,7 +32,12 @@ struct SStepsCase {
     // How many steps of the disk fail in a row, from the failing one on.
     int failures;
     int answer;
+    // The disk's reads are steps too: the bytes a save keeps for its undo may not be readable.
+    bool reads = false;
 };
+
+// Every step fails from the failing one on.
+constexpr int kFromThenOn = 1 << 20;
 
 void PrintTo(const SStepsCase& stepsCase, std::ostream* os) {
     *os << stepsCase.name;
@@ -85,6 +90,15 @@ protected:
         return sample->GetT2SampleInfo()->GetIdentText(1).GetNarrow();
     }
 
+    // A box (not a log line) was shown since the count of shown messages was taken.
+    bool ShowedABox(std::size_t since) const {
+        for (std::size_t i = since; i < m_operator->shown.size(); ++i) {
+            if (m_operator->shown[i].first >= UMK_OK)
+                return true;
+        }
+        return false;
+    }
+
     COperator* m_operator = nullptr;
 };
 
@@ -113,13 +127,22 @@ TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheC
         int steps = 0;
         const int failures = GetParam().failures;
         // These steps fail; every other one goes through, also those of the close.
-        file->SetIoHook([&steps, failing, failures](const SSubsetFileIo&) {
-            const int step = steps++;
-            return step < failing || step >= failing + failures;
-        });
+        file->SetIoHook(
+            [&steps, failing, failures](const SSubsetFileIo&) {
+                const int step = steps++;
+                return step < failing || step >= failing + failures;
+            },
+            GetParam().reads);
+        const std::size_t beforeSave = m_operator->shown.size();
+        const std::uint64_t epoch = file->GetSaveEpoch();
         ClickSave(*window);
         completed = steps <= failing;
         const bool savedByWindow = !window->IsModified();
+        // A save that failed says so. Its document may have landed with only the commit that
+        // shortens the file failing after it: the close's No then leaves the new one.
+        const bool landed = file->HasEpochLanded(epoch);
+        if (!savedByWindow)
+            EXPECT_TRUE(ShowedABox(beforeSave)) << "step " << failing;
         m_operator->toSaving = GetParam().answer;
         CloseWindow(*window);
         const bool savedAtClose = GetParam().answer == kAnswerYes && !IsWindow(handle);
@@ -132,24 +155,40 @@ TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheC
         m_operator->toSaving = kAnswerYes;
         ASSERT_FALSE(IsWindow(handle)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
-        EXPECT_EQ(IdOnDisk(spec), saved ? "New ID" : oldId) << "step " << failing;
+        const std::string found = IdOnDisk(spec);
+        if (saved || (!landed && failures <= 2))
+            EXPECT_EQ(found, saved ? "New ID" : oldId) << "step " << failing;
+        else
+            EXPECT_TRUE(found == "New ID" || found == oldId) << "step " << failing << ": " << found;
         std::filesystem::remove(spec.GetLocalPath());
     }
     EXPECT_TRUE(completed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, DocumentSaveStepsTest,
-                         ::testing::Values(SStepsCase{"SampleOnceThenNo", &kSampleName, 1, kAnswerNo},
-                                           SStepsCase{"SampleOnceThenYes", &kSampleName, 1, kAnswerYes},
-                                           SStepsCase{"SampleTwiceThenNo", &kSampleName, 2, kAnswerNo},
-                                           SStepsCase{"SampleTwiceThenYes", &kSampleName, 2, kAnswerYes},
-                                           SStepsCase{"MethodOnceThenNo", &kMethodName, 1, kAnswerNo},
-                                           SStepsCase{"MethodOnceThenYes", &kMethodName, 1, kAnswerYes},
-                                           SStepsCase{"MethodTwiceThenNo", &kMethodName, 2, kAnswerNo},
-                                           SStepsCase{"MethodTwiceThenYes", &kMethodName, 2, kAnswerYes}),
-                         [](const ::testing::TestParamInfo<SStepsCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Closes, DocumentSaveStepsTest,
+    ::testing::Values(SStepsCase{"SampleOnceThenNo", &kSampleName, 1, kAnswerNo},
+                      SStepsCase{"SampleOnceThenYes", &kSampleName, 1, kAnswerYes},
+                      SStepsCase{"SampleTwiceThenNo", &kSampleName, 2, kAnswerNo},
+                      SStepsCase{"SampleTwiceThenYes", &kSampleName, 2, kAnswerYes},
+                      SStepsCase{"MethodOnceThenNo", &kMethodName, 1, kAnswerNo},
+                      SStepsCase{"MethodOnceThenYes", &kMethodName, 1, kAnswerYes},
+                      SStepsCase{"MethodTwiceThenNo", &kMethodName, 2, kAnswerNo},
+                      SStepsCase{"MethodTwiceThenYes", &kMethodName, 2, kAnswerYes},
+                      SStepsCase{"SampleReadsOnceThenNo", &kSampleName, 1, kAnswerNo, true},
+                      SStepsCase{"SampleReadsOnceThenYes", &kSampleName, 1, kAnswerYes, true},
+                      SStepsCase{"SampleReadsTwiceThenNo", &kSampleName, 2, kAnswerNo, true},
+                      SStepsCase{"SampleReadsTwiceThenYes", &kSampleName, 2, kAnswerYes, true},
+                      SStepsCase{"SampleReadsFromThenOnThenNo", &kSampleName, kFromThenOn, kAnswerNo, true},
+                      SStepsCase{"SampleReadsFromThenOnThenYes", &kSampleName, kFromThenOn, kAnswerYes, true},
+                      SStepsCase{"MethodReadsOnceThenNo", &kMethodName, 1, kAnswerNo, true},
+                      SStepsCase{"MethodReadsOnceThenYes", &kMethodName, 1, kAnswerYes, true},
+                      SStepsCase{"MethodReadsTwiceThenNo", &kMethodName, 2, kAnswerNo, true},
+                      SStepsCase{"MethodReadsTwiceThenYes", &kMethodName, 2, kAnswerYes, true},
+                      SStepsCase{"MethodReadsFromThenOnThenNo", &kMethodName, kFromThenOn, kAnswerNo, true},
+                      SStepsCase{"MethodReadsFromThenOnThenYes", &kMethodName, kFromThenOn, kAnswerYes,
+                                 true}),
+    [](const ::testing::TestParamInfo<SStepsCase>& info) { return std::string(info.param.name); });
 
 // The bytes the document in the file takes: its header, its directory and every subset it lists.
 std::uintmax_t DocumentBytes(const CFileSpec& spec) {
