@@ -207,6 +207,18 @@ int CT2PenetrometerProp::OnQuery(const CHubKey& key, CBaseRequest& request) {
     return HUB_ACCEPT;
 }
 
+void CT2PenetrometerProp::FollowLetGo(CSubsetFile* file) {
+    if (file == nullptr)
+        return;
+    m_writeProtected = 0;
+    CheckWriteAccess();
+    // Shown read-only while protected, the copy holds no edit of its own that this read could drop.
+    ReadSubset(file);
+    CBaseRequest reloaded(kCollectedReloaded, 0, 0);
+    if (Hub* hub = GetHub(); hub && !GetSubsetKey().IsEmpty())
+        hub->Notify(this, GetSubsetKey(), reloaded);
+}
+
 void CT2PenetrometerProp::OnNotify(const CHubKey& key, CBaseRequest& event) {
     if (event.GetKind() != kCollectedWriteAccess || !IsOwnSubsetKey(key) || GetFileStatus() != HUB_EXCLUSIVE)
         return;
@@ -221,7 +233,8 @@ bool CT2PenetrometerProp::WriteSubset(CSubsetFile* file) {
     if (file == nullptr)
         return false;
     // Protected while another holder wrote the file (a run): asked anew, as that one may have let
-    // the file go since. Lifted, the copy first reads what that holder left in the file.
+    // the file go without a word. Lifted, the copy first reads what that holder left in the file;
+    // its editors showed it read-only meanwhile, so no edit of the operator's is read over.
     if (IsWriteProtected()) {
         m_writeProtected = 0;
         CheckWriteAccess();
