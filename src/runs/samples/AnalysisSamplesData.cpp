@@ -2,8 +2,10 @@
 
 #include "app/MainFrameBase.h"
 #include "app/instlog/InstLog.h"
+#include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
+#include "core/catalogue/Hub.h"
 #include "core/catalogue/SubsetFactory.h"
 #include "core/data/ByteStream.h"
 #include "core/runtime/UserMessage.h"
@@ -18,6 +20,7 @@
 #include "runs/samples/UnfinishedRuns.h"
 #include "sample/base/SampleBase.h"
 #include "sample/document/T2Sample.h"
+#include "sample/measured/CollectedDataBase.h"
 #include "sample/measured/T2CollectedData.h"
 
 #include <algorithm>
@@ -312,15 +315,38 @@ void CAnalysisSamplesData::ReleaseSample(UINT i) {
         return;
     // The run's data are in the file: nothing is left to put back.
     ForgetRun(i);
-    if (CContainer* editor = FindEditor(m_files[i])) {
+    CContainer* editor = FindEditor(m_files[i]);
+    if (editor) {
         auto* shown = dynamic_cast<CSampleBase*>(editor->GetDataObject());
         if (shown == m_entries[i].get()) {
             // The window must not outlive the document it shows without owning it.
             editor->SetOwnsDataObject(false);
             editor->CloseForRelease();
+            editor = nullptr;
         }
     }
+    Hub* hub = m_entries[i]->GetHub();
+    const CHubKey key = m_entries[i]->GetFileKey();
+    const bool runHeld = m_entries[i]->GetFileStatus() == kRunWriteStatus;
+    const std::weak_ptr<CSampleBase> released = m_entries[i];
     m_entries[i].reset();
+    if (runHeld && released.expired())
+        FollowRunLetGo(hub, key, editor);
+}
+
+void CAnalysisSamplesData::FollowRunLetGo(Hub* hub, const CHubKey& key, CContainer* editor) {
+    if (!hub || key.IsEmpty())
+        return;
+    // Every other holder of the file reads what the run held (its measured data, the penetrometer)
+    // again, and may edit it now. A window keeps what its operator typed in the other parts, and
+    // shows it unsaved.
+    const bool edited = editor && editor->IsModified();
+    CBaseRequest notice(kFileReadAgainNotice, 0, 0);
+    hub->NotifyHolders(key, notice);
+    if (!editor)
+        return;
+    editor->RefreshAll();
+    editor->SetModified(edited);
 }
 
 int CAnalysisSamplesData::ReleaseSamples() {
@@ -686,14 +712,17 @@ int CAnalysisSamplesData::PutBackFile(UINT i, const CFileSpec& own) {
 }
 
 void CAnalysisSamplesData::FollowPutBack(const CFileSpec& own) {
-    // A window opened during the run still holds the file: it reads the file as put back, so that
-    // nothing it kept of the run's file is written back, and shows it.
+    // A window opened during the run still holds the file: it reads what the run held again from
+    // the file as put back, so that nothing it kept of the run's file is written back, and shows
+    // it. What its operator typed in the other parts stays, unsaved.
+    CContainer* editor = FindEditor(own);
+    const bool edited = editor && editor->IsModified();
     if (CFileManager* catalogue = GetFileCatalogue())
         catalogue->FollowPutBack(own);
-    if (CContainer* editor = FindEditor(own)) {
-        editor->RefreshAll();
-        editor->SetModified(false);
-    }
+    if (!editor)
+        return;
+    editor->RefreshAll();
+    editor->SetModified(edited);
 }
 
 void CAnalysisSamplesData::PutBackStatus(UINT i) {

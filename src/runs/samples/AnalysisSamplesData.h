@@ -27,6 +27,8 @@ namespace NInstLog {
 class CInstLogBase;
 }
 class CSampleBase;
+class Hub;
+struct CHubKey;
 struct SRunPort;
 
 class CAnalysisSamplesData : public CDataContainer {
@@ -201,6 +203,7 @@ private:
     int PutBackFile(UINT i, const CFileSpec& own);
     // Whoever still holds the file put back (a window opened during the run) holds it as put back.
     static void FollowPutBack(const CFileSpec& own);
+    static void FollowRunLetGo(Hub* hub, const CHubKey& key, CContainer* editor);
     // The run's data saved in the slot's own file after all; false, told, when that failed.
     bool SaveInPlace(UINT i);
     // Whether the spec names the file the slot's run took.

@@ -279,11 +279,18 @@ void CSampleBase::OnNotify(const CHubKey& key, CBaseRequest& event) {
     CCoordSubset::OnNotify(key, event);
     if (event.GetKind() != kFileReadAgainNotice || !(key == GetFileKey()) || !IsRoot() || !IsBound())
         return;
-    // What this copy read while a run wrote the file is no longer the file's: saved, it would write
-    // the run's data back over the file as it was before the run. Nor is there a status of its own
-    // to put back.
+    // The run that held the file let it go, or a copy was put over it. What the run held (its
+    // measured data with the penetrometer, the log, the status) this copy reads again: saved, it
+    // would write the run's data back over the file as it was before the run. Nor is there a
+    // status of its own to put back. The parts the run did not hold keep what the operator typed
+    // and has not saved yet.
     m_savedStatus = 0;
-    ReadSubset(GetSubsetFile());
+    CSubsetFile* file = GetSubsetFile();
+    OnBound(file);
+    if (CollectedDataBase* collected = GetCollectedData())
+        collected->FollowLetGo(file);
+    if (m_log)
+        m_log->ReadSubset(file);
 }
 
 void CSampleBase::ReportFileError() {

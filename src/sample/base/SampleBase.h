@@ -86,7 +86,8 @@ public:
     ~CSampleBase() override;
 
     int OnQuery(const CHubKey& key, CBaseRequest& request) override;
-    // A copy put over the file (a run's data let go) is read again whole.
+    // The run that held the file let it go, or a copy was put over it (a run's data let go): the
+    // parts the run held are read again; the others keep what the operator typed.
     void OnNotify(const CHubKey& key, CBaseRequest& event) override;
     void ReportFileError() override;
     bool WriteToFile(const CFileSpec& spec) override;

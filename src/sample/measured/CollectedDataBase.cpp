@@ -144,6 +144,17 @@ void CollectedDataBase::CheckWriteAccessAgain(CSubsetFile* file) {
         ReloadFromFile(file);
 }
 
+void CollectedDataBase::FollowLetGo(CSubsetFile* file) {
+    if (file == nullptr)
+        return;
+    m_writeRefused = 0;
+    CheckWriteAccess();
+    ReloadFromFile(file);
+    CBaseRequest reloaded(kCollectedReloaded, 0, 0);
+    if (Hub* hub = GetHub(); hub && !GetSubsetKey().IsEmpty())
+        hub->Notify(this, GetSubsetKey(), reloaded);
+}
+
 int CollectedDataBase::OnQuery(const CHubKey& key, CBaseRequest& request) {
     const int answer = CCoordSubset::OnQuery(key, request);
     if (answer != HUB_NO_OBJECTION)

@@ -23,6 +23,9 @@ public:
     // back in their place.
     bool WriteSubset(CSubsetFile* file) override;
     virtual bool ReloadFromFile(CSubsetFile* file) = 0;
+    // The holder that wrote the file (a run) let it go: the refusal is asked anew, the copy reads
+    // what that holder left in the file and tells the views on it.
+    virtual void FollowLetGo(CSubsetFile* file);
 
     // The header's fields back to their defaults; whether a write was refused stays.
     void SetHeaderDefaults();

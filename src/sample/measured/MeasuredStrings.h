@@ -26,6 +26,7 @@ inline constexpr UINT kIdsBlankNoPoint = 19081;
 inline constexpr UINT kIdsBlankAdjusted = 19082;
 inline constexpr UINT kIdsNoBlankDescription = 19084;
 inline constexpr UINT kIdsPenNotSaved = 19085;
+inline constexpr UINT kIdsPenHeldByRun = 19087;
 inline constexpr UINT kIdsPenTitle = 19092;
 inline constexpr UINT kIdsPenName = 19093;
 inline constexpr UINT kIdsPenAssemblyMass = 19094;

@@ -194,6 +194,11 @@ bool CT2CollectedData::ReloadFromFile(CSubsetFile* file) {
     return CCoordSubset::ReadSubset(file);
 }
 
+void CT2CollectedData::FollowLetGo(CSubsetFile* file) {
+    m_penetrometer->FollowLetGo(file);
+    CollectedDataBase::FollowLetGo(file);
+}
+
 void CT2CollectedData::OnNotify(const CHubKey& key, CBaseRequest& event) {
     const int status = GetFileStatus();
     if (event.GetKind() != kCollectedWriteAccess || !IsOwnSubsetKey(key) ||

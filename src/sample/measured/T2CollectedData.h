@@ -51,6 +51,8 @@ public:
     // The penetrometer first, then the points; false unless both were written.
     bool WriteSubset(CSubsetFile* file) override;
     bool ReloadFromFile(CSubsetFile* file) override;
+    // The penetrometer properties follow first.
+    void FollowLetGo(CSubsetFile* file) override;
 
     void Clear() override { SetDefaults(); }
     // The penetrometer's defaults and no measurement.

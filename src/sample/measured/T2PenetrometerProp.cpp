@@ -207,6 +207,18 @@ int CT2PenetrometerProp::OnQuery(const CHubKey& key, CBaseRequest& request) {
     return HUB_ACCEPT;
 }
 
+void CT2PenetrometerProp::FollowLetGo(CSubsetFile* file) {
+    if (file == nullptr)
+        return;
+    m_writeProtected = 0;
+    CheckWriteAccess();
+    // Shown read-only while protected, the copy holds no edit of its own that this read could drop.
+    ReadSubset(file);
+    CBaseRequest reloaded(kCollectedReloaded, 0, 0);
+    if (Hub* hub = GetHub(); hub && !GetSubsetKey().IsEmpty())
+        hub->Notify(this, GetSubsetKey(), reloaded);
+}
+
 void CT2PenetrometerProp::OnNotify(const CHubKey& key, CBaseRequest& event) {
     if (event.GetKind() != kCollectedWriteAccess || !IsOwnSubsetKey(key) || GetFileStatus() != HUB_EXCLUSIVE)
         return;
@@ -220,17 +232,18 @@ void CT2PenetrometerProp::OnNotify(const CHubKey& key, CBaseRequest& event) {
 bool CT2PenetrometerProp::WriteSubset(CSubsetFile* file) {
     if (file == nullptr)
         return false;
-    // Protected while another holder wrote the file (a run): asked anew, as that one may have let
-    // the file go since. Lifted, the copy first reads what that holder left in the file.
-    if (IsWriteProtected()) {
+    // Asked anew at every save of a sample's copy: a run may have let the file go without a word,
+    // or taken it again since it let go. Lifted, a protected copy first reads what that holder
+    // left in the file; its editors showed it read-only meanwhile, so no edit of the operator's is
+    // read over. Refused, the copy keeps what the operator changed, and the operator hears why.
+    const bool wasProtected = IsWriteProtected();
+    if (GetParent() != nullptr && GetFileStatus() != kRunWriteStatus) {
         m_writeProtected = 0;
         CheckWriteAccess();
-        if (!IsWriteProtected())
-            ReadSubset(file);
     }
+    if (wasProtected && !IsWriteProtected())
+        ReadSubset(file);
     if (IsWriteProtected()) {
-        // Another holder edits these properties; writing would undo its work, and saying nothing
-        // would let the operator believe the change was kept.
         PostUserMessage(CStr(FormatFromResource(kIdsPenNotSaved) % file->GetFileSpec().GetDisplayPath()));
         return false;
     }

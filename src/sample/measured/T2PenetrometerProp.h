@@ -86,6 +86,9 @@ public:
     BYTE GetVersion() const override { return 3; }
 
     bool IsWriteProtected() const { return m_writeProtected != 0; }
+    // The holder that wrote the file (a run) let it go: asked anew whether these properties may be
+    // written, they read what that holder left in the file, and the editors on them show it.
+    void FollowLetGo(CSubsetFile* file);
     const CIntrusionData& GetBlankCurve() const { return m_blankCurve; }
     CIntrusionData& GetBlankCurve() { return m_blankCurve; }
 

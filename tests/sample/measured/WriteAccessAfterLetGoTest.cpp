@@ -1,7 +1,6 @@
 // A sample's measured data and penetrometer, opened for editing while a run writes the same file,
-// are refused their save while the run holds the file. Once the run has let go, the save goes
-// through: the copy first takes what the run left in the file, so that nothing older is written
-// over it.
+// are refused their save while the run holds the file. When the run lets go, the copy takes what
+// the run left in the file at once; what the operator changes after that is saved as changed.
 #include "../MeasuredTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,7 @@ namespace {
 
 class WriteAccessAfterLetGoTest : public CMeasuredFileTest {};
 
-TEST_F(WriteAccessAfterLetGoTest, AnEditorOpenedDuringARunSavesOnceTheRunLetGo) {
+TEST_F(WriteAccessAfterLetGoTest, AnEditorOpenedDuringARunSavesItsEditsOnceTheRunLetGo) {
     NewSampleFile("a.smp");
     auto run = Open("a.smp", kRunWriteStatus);
     auto editor = Open("a.smp", HUB_EXCLUSIVE);
@@ -32,19 +31,25 @@ TEST_F(WriteAccessAfterLetGoTest, AnEditorOpenedDuringARunSavesOnceTheRunLetGo) 
     ASSERT_TRUE(run->GetSubsetFile()->Commit());
     run.reset();
 
-    // What the editor's copy changed while it was refused is not written over what the run left.
-    collected.GetIntrusionData().Clear();
+    // The run let go: the copy reads what the run left and is the editor's again, at once.
+    collected.FollowLetGo(editor->GetSubsetFile());
+    EXPECT_FALSE(collected.IsWriteRefused());
+    EXPECT_FALSE(pen.IsWriteProtected());
+    EXPECT_EQ(collected.GetIntrusionData().GetPointCount(), 3) << "every point of the run";
+    EXPECT_DOUBLE_EQ(pen.m_constant.GetValue(), 12.5);
+
+    // What the operator changes then is saved as changed, without a box.
     pen.m_constant.SetValue(3);
     EXPECT_TRUE(pen.WriteSubset(editor->GetSubsetFile()));
     EXPECT_TRUE(collected.WriteSubset(editor->GetSubsetFile()));
     ASSERT_TRUE(editor->GetSubsetFile()->Commit());
     EXPECT_EQ(messages.shown.size(), told) << "no box once the run let go";
-    EXPECT_FALSE(collected.IsWriteRefused());
-    EXPECT_FALSE(pen.IsWriteProtected());
+    EXPECT_DOUBLE_EQ(pen.m_constant.GetValue(), 3) << "the edit stays in the copy";
+    editor.reset();
 
     auto reader = Open("a.smp", HUB_READ);
     EXPECT_EQ(reader->collected->GetIntrusionData().GetPointCount(), 3) << "every point of the run";
-    EXPECT_DOUBLE_EQ(reader->collected->GetPenetrometerProp()->m_constant.GetValue(), 12.5);
+    EXPECT_DOUBLE_EQ(reader->collected->GetPenetrometerProp()->m_constant.GetValue(), 3) << "the edit";
 }
 
 } // namespace

@@ -44,7 +44,8 @@ void CBlankSmpSubEditor::Refresh() {
 
 void CBlankSmpSubEditor::UpdateEnables() {
     auto* page = dynamic_cast<Editor*>(GetOwner());
-    const bool readOnly = page && IsInReadOnlyWindow(*page);
+    // A run holding the properties leaves them read-only too.
+    const bool readOnly = (page && IsInReadOnlyWindow(*page)) || m_properties->IsWriteProtected();
     const bool blankRun = m_properties->m_correctionType == CORRECTION_BLANK_RUN;
     for (int id : {int(kChooseBlank), int(kDescription)})
         if (CMMField* field = FindField(id); field && field->GetControl())

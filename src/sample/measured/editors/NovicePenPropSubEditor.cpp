@@ -19,6 +19,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "sample/conditions/editors/CondFileCombo.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
+#include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/measured/editors/PartFileCombo.h"
@@ -134,17 +135,25 @@ CPenPropEditor* CNovicePenPropSubEditor::GetFullEditor() const {
 void CNovicePenPropSubEditor::Refresh() {
     CSubEditor::Refresh();
     ShowCorrectionText();
-    // Whatever the host enabled meanwhile: the full editor still edits these properties.
-    if (m_full.IsOpen())
+    // Whatever the host enabled meanwhile: the full editor still edits these properties, or a run
+    // holds them. Let go, they are the operator's again.
+    const bool held = m_properties->IsWriteProtected();
+    if (m_full.IsOpen() || held)
         EnableOwnFields(false);
+    else if (m_shownHeld)
+        EnableOwnFields(true);
+    m_shownHeld = held;
 }
 
 void CNovicePenPropSubEditor::ShowCorrectionText() {
     CMMField* text = FindField(kCorrectionText);
     if (!text || !text->GetControl())
         return;
-    const CStr shown(FormatFromResource(kIdsCorrectionFormat) %
-                     CorrectionTypeText(m_properties->m_correctionType));
+    // While a run holds the properties, the line says why they cannot be changed.
+    const CStr shown = m_properties->IsWriteProtected()
+                           ? CStr(kIdsPenHeldByRun)
+                           : CStr(FormatFromResource(kIdsCorrectionFormat) %
+                                  CorrectionTypeText(m_properties->m_correctionType));
     text->GetControl()->SetWindowText(shown.Value());
 }
 

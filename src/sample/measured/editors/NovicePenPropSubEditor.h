@@ -69,6 +69,8 @@ private:
     CFileSpec m_file;
     // The penetrometer's name m_file was found for, or taken with.
     CStr m_fileName;
+    // The fields were last shown disabled because a run held the properties.
+    bool m_shownHeld = false;
 };
 
 // A new sub-editor on the host, its fields attached and shown; null without properties or host.

@@ -7,6 +7,7 @@
 #include "sample/conditions/editors/CondFileCombo.h"
 #include "sample/conditions/editors/ReadOnlyPage.h"
 #include "sample/measured/CollectedDataBase.h"
+#include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/measured/editors/BlankSmpSubEditor.h"
 #include "sample/measured/editors/PartFileCombo.h"
@@ -62,7 +63,24 @@ void CPenPropEditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
 
 void CPenPropEditor::RefreshAll() {
     CMMIEditor::RefreshAll();
+    ShowHeldByRun();
     KeepReadOnly(*this);
+}
+
+void CPenPropEditor::ShowHeldByRun() {
+    const bool held = m_properties->IsWriteProtected();
+    if (held) {
+        for (int i = 0; i < GetFieldCount(); ++i)
+            GetFieldAt(i)->Disable();
+    } else if (m_shownHeld) {
+        for (int i = 0; i < GetFieldCount(); ++i)
+            GetFieldAt(i)->Enable(true);
+        if (m_blank)
+            m_blank->Refresh();
+    }
+    m_shownHeld = held;
+    if (CWnd* why = GetDlgItem(kHeldText))
+        why->SetWindowText(held ? CStr(kIdsPenHeldByRun).Value() : CStr().Value());
 }
 
 bool CPenPropEditor::LoadFromFile(const CFileSpec& spec) {

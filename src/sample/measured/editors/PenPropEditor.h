@@ -2,7 +2,8 @@
 // The full penetrometer editor: the penetrometer file to load the properties from (101), the
 // constant, assembly mass, bulb and stem volumes and head pressure, and the blank correction. It
 // opens on a stand-alone penetrometer file and, as a page beside the form, on a sample's
-// penetrometer. When a run has read the properties again from the file it shows them again.
+// penetrometer. When a run has read the properties again from the file it shows them again; while
+// a run holds them it shows them read-only and says why.
 #include "forms/editors/MMIEditor.h"
 
 class CBlankSmpSubEditor;
@@ -14,6 +15,7 @@ class CPenPropEditor : public CMMIEditor {
 public:
     static constexpr UINT kTemplate = 19017;
     static constexpr int kFileCombo = 101;
+    static constexpr int kHeldText = 118;
 
     CPenPropEditor(UINT templateId, CT2PenetrometerProp* properties, CContainer* container);
     ~CPenPropEditor() override;
@@ -30,8 +32,13 @@ public:
     const CHubKey& GetPropertiesKey() const { return m_propertiesKey; }
 
 private:
+    // While a run holds the properties, every field is disabled and static 118 says why; when the
+    // run lets go, the fields are enabled again as the blank correction's rules have them.
+    void ShowHeldByRun();
+
     CT2PenetrometerProp* m_properties;
     CBlankSmpSubEditor* m_blank = nullptr;
     // The key under which the properties of this file announce that they were read again.
     CHubKey m_propertiesKey;
+    bool m_shownHeld = false;
 };
