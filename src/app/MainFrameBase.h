@@ -323,8 +323,10 @@ private:
     // no window opens.
     // A read-only window holds its document for reading only (hub status 3) and never writes it.
     CContainer* OpenDocumentWindow(std::unique_ptr<CCoordSubset> document, bool readOnly = false);
-    // The proposed name of a new sample in the folder, from the type's default sample.
-    CFileSpec ProposeSampleFile(WORD type, const CStr& folder) const;
+    // The proposed name of a new sample in the folder, from the type's default sample; taken, where
+    // given, says which names the folder holds in place of a look at each file.
+    CFileSpec ProposeSampleFile(WORD type, const CStr& folder,
+                                const std::function<bool(const CStr& fileName)>& taken) const;
     // The steps of ReplaceDocumentWindow while the frame does not paint.
     CContainer* OpenReplacement(CContainer* old, WORD type, const CFileSpec& file, CCoordSubset*& raw);
     // After a file opened: an older model's code is renamed, and a file of a foreign model is

@@ -19,7 +19,9 @@
 #include "forms/fields/MMField.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
+#include "platform/runtime/FolderProbe.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/RedrawSuspender.h"
 #include "platform/window/WaitCursor.h"
 
@@ -32,7 +34,10 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -89,6 +94,8 @@ constexpr const WCHAR* kForeignModels[] = {u"4301", u"4302"};
 constexpr int kSampleStatusImported = 4;
 constexpr int kSampleStatusConverted = 5;
 
+constexpr UINT kIdsNewSampleFolderNotAnswering = 1571;
+
 void ShowMessage(UINT id, const CStr& value) {
     PostUserMessage(CStr(FormatFromResource(id) % value.ToWide()));
 }
@@ -99,6 +106,58 @@ CFileSpec SampleMaskIn(const CStr& folder) {
     spec.SetNameFromPath(CStr(kSampleMask));
     return spec;
 }
+
+std::string LocalFolderOf(const CStr& folder) {
+    CFileSpec spec;
+    spec.SetFolder(folder);
+    return spec.GetLocalFolder();
+}
+
+// The names of the folder's entries, read on a thread of the probe's from the moment it is made: the
+// command that asks never looks at a file of the folder itself, and waits for the names no longer than
+// a command waits for a folder to answer.
+class CFolderNames {
+public:
+    explicit CFolderNames(const CStr& folder)
+        : m_folder(LocalFolderOf(folder)), m_probe(kCommandFolderAnswerBound) {
+        if (!m_folder.empty())
+            m_probe.AskNames(m_folder);
+    }
+
+    // Whether the thread has answered, without waiting for it.
+    bool Answered() const {
+        return m_folder.empty() || m_probe.AnswerNow(m_folder) != NPlatform::EFolderAnswer::kNoAnswer;
+    }
+    // Waits for the answer at most until the bound is over; false when the folder did not answer.
+    bool Wait() {
+        if (m_folder.empty() || m_waited)
+            return m_answered;
+        m_waited = true;
+        std::vector<std::string> names;
+        bool read = false;
+        m_answered = m_probe.AnswerNames(m_folder, names, read) != NPlatform::EFolderAnswer::kNoAnswer;
+        m_read = read;
+        m_names.insert(names.begin(), names.end());
+        return m_answered;
+    }
+    // Whether a name is taken in the folder, as the thread read it; empty where it could not read the
+    // folder though the folder answered (a folder it may not list): the files themselves are looked at.
+    // Lives no longer than this.
+    ISampleServices::TTakenName Taken() const {
+        if (!m_read)
+            return {};
+        return [this](const CStr& name) { return m_names.contains(NPlatform::Utf16ToUtf8(name.Value())); };
+    }
+    const std::string& LocalFolder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+    NPlatform::CFolderProbe m_probe;
+    bool m_waited = false;
+    bool m_answered = true;
+    bool m_read = false;
+    std::set<std::string> m_names;
+};
 
 CStr NameWithoutExtension(const CFileSpec& spec) {
     return spec.GetName();
@@ -233,10 +292,14 @@ CContainer* CMainFrameBase::GetContainerOf(CDocumentWindow* window) const {
     return m_containerShell ? m_containerShell->FindContainer(window) : nullptr;
 }
 
-CFileSpec CMainFrameBase::ProposeSampleFile(WORD type, const CStr& folder) const {
+CFileSpec CMainFrameBase::ProposeSampleFile(WORD type, const CStr& folder,
+                                            const std::function<bool(const CStr& fileName)>& taken) const {
     CFileSpec spec = SampleMaskIn(folder);
     ISampleServices* samples = GetSampleServices();
-    CStr name = samples ? samples->GetNextFreeSampleName(type, folder) : CStr();
+    CStr name;
+    if (samples)
+        name = taken ? samples->GetNextFreeSampleNameAmong(type, folder, taken)
+                     : samples->GetNextFreeSampleName(type, folder);
     if (name.IsEmpty()) {
         // A kind without a default sample: a free numbered name with the type's own extension.
         const CStr mask = GetDocumentTypeMask(type);
@@ -244,7 +307,8 @@ CFileSpec CMainFrameBase::ProposeSampleFile(WORD type, const CStr& folder) const
             CFileSpec candidate(folder);
             candidate.SetNameFromPath(CStr(FormatFromText(u"NEW%1$04d") % number));
             candidate.SetExtension(mask.IsEmpty() ? CStr(kSampleMask) : mask);
-            if (!candidate.FileExists() && !IsDocumentOpen(candidate))
+            const bool exists = taken ? taken(candidate.GetFileName()) : candidate.FileExists();
+            if (!exists && !IsDocumentOpen(candidate))
                 return candidate;
         }
         return spec;
@@ -280,9 +344,17 @@ CContainer* CMainFrameBase::NewDocument(WORD type) {
     CFileSubsystem* files = GetFileSubsystem();
     if (!files)
         return nullptr;
-    const CFileSpec proposed = ProposeSampleFile(type, files->FindSelectorInfo(kSelectorInfoKey).GetFolder());
+    const CStr folder = files->FindSelectorInfo(kSelectorInfoKey).GetFolder();
+    CFolderNames names(folder);
+    if (!names.Wait()) {
+        // Nothing of the folder is touched: the look the share holds stays with its thread.
+        ShowMessage(kIdsNewSampleFolderNotAnswering, CStr(NPlatform::Utf8ToUtf16(names.LocalFolder())));
+        return nullptr;
+    }
+    const ISampleServices::TTakenName taken = names.Taken();
+    const CFileSpec proposed = ProposeSampleFile(type, folder, taken);
     files->GetCatalogue().OpenDefaultFile(type);
-    const bool existedBefore = proposed.FileExists();
+    const bool existedBefore = taken ? taken(proposed.GetFileName()) : proposed.FileExists();
     const CToldWatch watch;
     std::unique_ptr<CCoordSubset> document = CreateCoordSubset(type, proposed, kOpenMode, true);
     if (document && document->IsBound()) {
@@ -323,7 +395,9 @@ int CMainFrameBase::OnOpen() {
     // the extension); a document type names no group, and a proposal without a folder would
     // never equal the path the operator accepts.
     const CStr folder = files->GetGroupSelectorInfo(FindFileDescriptor(sampleMask).id).GetFolder();
-    const CFileSpec initial = ProposeSampleFile(sampleType, folder);
+    // The proposal comes from the folder's names, which a thread reads while the dialog opens at
+    // once: a share that does not answer holds the thread, and the dialog's list says so.
+    CFolderNames names(folder);
     // The dialog opens on the sample files of that folder with no name in its name box: a name
     // that no file has yet belongs to New Sample. The next free name, typed, still makes a sample.
     CFileSpec shown = SampleMaskIn(folder);
@@ -340,10 +414,21 @@ int CMainFrameBase::OnOpen() {
         selector.AddFileTypeByMask(entry.mask);
     selector.AddCombinedFileType(CStr(FormatFromResource(kIdsAllDocuments)));
     selector.AddAllFilesFilter();
-    if (!selector.Run())
+    const bool ran = selector.Run();
+    const std::vector<CStr> chosen = ran ? selector.GetChosenPaths() : std::vector<CStr>();
+    // The proposal counts only for one file chosen in that folder; for that it is waited for (a
+    // share that did not answer the whole dialog long would hold the opening of the file anyway).
+    // Otherwise it is made where the names are in, as it always was; where they are not, the
+    // command ends without it.
+    const bool inFolder = chosen.size() == 1 && !names.LocalFolder().empty() &&
+                          CFileSpec(chosen.front()).GetLocalFolder() == names.LocalFolder();
+    bool proposed = false;
+    if (inFolder ? names.Wait() : names.Answered() && names.Wait()) {
+        const CFileSpec initial = ProposeSampleFile(sampleType, folder, names.Taken());
+        proposed = inFolder && CFileSpec(chosen.front()) == initial;
+    }
+    if (!ran)
         return 1;
-    const std::vector<CStr> chosen = selector.GetChosenPaths();
-    const bool proposed = chosen.size() == 1 && CFileSpec(chosen.front()) == initial;
     for (const CStr& path : chosen)
         OpenPath(CFileSpec(path), proposed);
     return 1;

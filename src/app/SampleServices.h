@@ -28,6 +28,14 @@ public:
     // The next free file name (without folder) that the type's default sample proposes in the
     // folder; empty when the type has no default sample.
     virtual CStr GetNextFreeSampleName(WORD type, const CStr& folder) = 0;
+    // Whether a file name (without folder) is taken in the folder, as a look at the folder found it.
+    using TTakenName = std::function<bool(const CStr& fileName)>;
+    // As GetNextFreeSampleName, with taken saying which names the folder holds in place of a look
+    // at each file: the caller read the folder on a thread of its own, which a share that does not
+    // answer may hold without holding the caller.
+    virtual CStr GetNextFreeSampleNameAmong(WORD type, const CStr& folder, const TTakenName& /*taken*/) {
+        return GetNextFreeSampleName(type, folder);
+    }
     // The type's default sample advances its identifier sequence and saves itself; the new
     // sample takes its identifier from it. False when that failed (a skipped number is harmless).
     virtual bool TakeNextIdentifier(WORD type, CCoordSubset& sample) = 0;

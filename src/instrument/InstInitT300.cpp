@@ -3,6 +3,7 @@
 #include "app/RunOnceEntry.h"
 #include "app/instlog/InstLog.h"
 #include "app/zMenu.h"
+#include "core/catalogue/FileSubsystem.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
 #include "instrument/CommInstInitDialog.h"
@@ -299,7 +300,11 @@ void AbandonUnitStart() {
 // --- the program's start of its units ----------------------------------------------------------
 
 CInstInitT300* CreateUnitT300(int unit) {
-    if (unit > CInitStartupType::Get(CInstInitT300::kAnalyzerList).GetConfiguredCount()) {
+    // The start told the user once that the units' files do not answer; a unit started now would
+    // hold the program at its first file.
+    const CFileSubsystem* files = GetFileSubsystem();
+    if (unit > CInitStartupType::Get(CInstInitT300::kAnalyzerList).GetConfiguredCount() ||
+        (files && !files->UnitFilesAnswered())) {
         ReleaseRunOnceEntry();
         return nullptr;
     }

@@ -57,10 +57,15 @@ void AskOf(const CFileSpec& spec, NPlatform::CFolderProbe& probe) {
         probe.Ask(local);
 }
 
-// A folder several settings name would otherwise be told of once for each of them.
-void PostNoticeOnce(const CStr& text, FolderNoticesTold& told) {
-    if (told.insert(text).second)
-        PostUserMessage(text);
+// A folder several settings name would otherwise be told of once for each of them; the first
+// text kept for a folder is the one told.
+void NoteNotAnswering(const CFileSpec& spec, const CStr& text, FolderNoticesTold& told) {
+    std::string local = spec.GetLocalFolder();
+    if (local.empty())
+        return;
+    if (local.back() != '/')
+        local += '/';
+    told.emplace(std::move(local), text);
 }
 
 // As EnsureFolder, with the answers of the probe; a folder that does not answer is said to be so,
@@ -72,6 +77,7 @@ void EnsureAnsweringFolder(CFileSpec& spec, int messageId, const CStr& subfolder
     if (answer == NPlatform::EFolderAnswer::kFolder)
         return;
     const CStr named = FolderAsTheUserReadsIt(spec);
+    const CFileSpec notAnswering = spec;
     spec.SetFolder(CStr(ProgramFolderText(), subfolder));
     const bool defaultAnswers = AnswerOf(spec, probe) == NPlatform::EFolderAnswer::kFolder;
     if (!defaultAnswers)
@@ -82,7 +88,7 @@ void EnsureAnsweringFolder(CFileSpec& spec, int messageId, const CStr& subfolder
         return;
     }
     const UINT message = defaultAnswers ? kIdsFolderNotAnswering : kIdsFolderNotAnsweringProgramFolderUsed;
-    PostNoticeOnce(CStr(FormatFromResource(message) % named), told);
+    NoteNotAnswering(notAnswering, CStr(FormatFromResource(message) % named), told);
 }
 
 CFileSpec LibraryFolder(const CFileSpec& location) {
@@ -147,7 +153,7 @@ void CFileSelectorInfo::LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolde
     const CFileSpec folder = LibraryFolder(m_location);
     const NPlatform::EFolderAnswer answer = AnswerOf(folder, probe);
     if (answer == NPlatform::EFolderAnswer::kNoAnswer)
-        PostNoticeOnce(CStr(FormatFromResource(kIdsFolderNotAnswering) % folder.GetFolder()), told);
+        NoteNotAnswering(folder, CStr(FormatFromResource(kIdsFolderNotAnswering) % folder.GetFolder()), told);
     else if (answer == NPlatform::EFolderAnswer::kNoFolder)
         PostUserMessage(CStr(FormatFromResource(kIdsLibraryFolderMissing) % folder.GetFolder()));
     SetFolder(folder.GetFolder());
@@ -187,6 +193,17 @@ bool CFileSelectorInfo::SameAs(const CFileSelectorInfo& other) const {
            m_missingFolderMessageId == other.m_missingFolderMessageId;
 }
 
+void TellFolderNotices(const FolderNoticesTold& told) {
+    // In path order a folder comes right before the folders inside it.
+    std::string outer;
+    for (const auto& [folder, text] : told) {
+        if (!outer.empty() && folder.starts_with(outer))
+            continue;
+        outer = folder;
+        PostUserMessage(text);
+    }
+}
+
 CStr ProgramFolderText() {
     std::string folder = NPlatform::ProgramFolder();
     if (folder.empty() || folder.back() != '/')
@@ -204,6 +221,17 @@ void EnsureFolder(CFileSpec& spec, int messageId, const CStr& subfolder) {
     spec.SetFolder(CStr(ProgramFolderText(), subfolder));
     if (!spec.FolderExists())
         spec.SetFolder(ProgramFolderText());
+}
+
+void EnsureFolderIfAnswering(CFileSpec& spec, int messageId, const CStr& subfolder,
+                             std::chrono::milliseconds bound) {
+    const std::string local = spec.GetLocalFolder();
+    if (!local.empty()) {
+        NPlatform::CFolderProbe probe(bound);
+        if (probe.Answer(local) != NPlatform::EFolderAnswer::kNoFolder)
+            return;
+    }
+    EnsureFolder(spec, messageId, subfolder);
 }
 
 bool IsShellLibraryFile(const CFileSpec& spec) {

@@ -6,16 +6,22 @@
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
 
-#include <set>
+#include <chrono>
+#include <map>
+#include <string>
 
 class CIniFile;
 namespace NPlatform {
 class CFolderProbe;
 }
 
-// The texts of the boxes already shown at this start about folders that do not answer: a folder
-// several settings name is told of once, though each of them falls back.
-using FolderNoticesTold = std::set<CStr>;
+// The folders found not to answer at this start (local paths), with what the user is to be told of
+// each: a folder several settings name is told of once, though each of them falls back, and so is a
+// share that holds several of the folders (one inside another).
+using FolderNoticesTold = std::map<std::string, CStr>;
+// Tells the user of the folders that do not answer: once for each, and not of a folder inside one
+// told of already.
+void TellFolderNotices(const FolderNoticesTold& told);
 
 class CFileSelectorInfo {
 public:
@@ -30,7 +36,8 @@ public:
     // answer gets 1567, or 1569 when the default subfolder does not answer either and the program
     // folder stands in, unless told holds the very text already. The setting itself stays as the
     // lab made it: Save writes it back unless the user chose another folder, so that a share not
-    // mounted or not reached at one start is used again once it is there.
+    // mounted or not reached at one start is used again once it is there. The boxes about folders
+    // that do not answer are left in told, for TellFolderNotices.
     void Load(const CIniFile& ini, NPlatform::CFolderProbe& probe, FolderNoticesTold& told);
     // As Load; the library group always lives in the program folder's "Libraries".
     void LoadLibraryRecord(const CIniFile& ini, NPlatform::CFolderProbe& probe, FolderNoticesTold& told);
@@ -82,6 +89,16 @@ CStr ProgramFolderText();
 // with the folder as this system writes it) and moves the spec to the program folder's subfolder, or to the
 // program folder itself when that subfolder is missing too.
 void EnsureFolder(CFileSpec& spec, int messageId, const CStr& subfolder);
+
+// How long a command waits for the file system to answer about a folder it is to show or use before
+// it goes on without the answer: a share that stopped answering holds a thread of a probe, never
+// the command.
+inline constexpr std::chrono::milliseconds kCommandFolderAnswerBound{500};
+
+// As EnsureFolder, with the folder asked on a thread for at most the bound: a folder that does not
+// answer in that time is left as it is (whoever shows it says that it does not answer).
+void EnsureFolderIfAnswering(CFileSpec& spec, int messageId, const CStr& subfolder,
+                             std::chrono::milliseconds bound = kCommandFolderAnswerBound);
 
 // A file of the system's folder-gathering kind ("*.library-ms") that exists.
 bool IsShellLibraryFile(const CFileSpec& spec);

@@ -3,10 +3,15 @@
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/Hub.h"
 #include "core/runtime/DeferredCallQueue.h"
+#include "core/runtime/UserMessage.h"
 #include "core/storage/CoordSubset.h"
 #include "platform/runtime/FolderProbe.h"
+#include "platform/runtime/TextCodec.h"
+
+#include <boost/format.hpp>
 
 #include <chrono>
+#include <string>
 #include <utility>
 
 namespace {
@@ -64,9 +69,14 @@ constexpr SGroupRange kGroups[] = {
 
 constexpr int kDefaultObjectMode = HUB_EXCLUSIVE;
 
-// How long the folders the records name may take to answer at a start, all together: a folder on a
-// share that does not answer must not keep the program's window from coming.
+// How long the file system may stay silent about the folders the records name at a start: a folder
+// on a share that does not answer must not keep the program's window from coming, while a slow share
+// that answers one folder after another is waited for.
 constexpr std::chrono::milliseconds kSettingFolderAnswerBound{2000};
+
+// The units keep their files in this folder of the program folder.
+constexpr const WCHAR* kUnitFilesSubfolder = u"Hardware/";
+constexpr UINT kIdsUnitFilesNotAnswering = 1570;
 
 // A destination the report system does not know falls back to the screen.
 WORD ValidDestination(WORD value) {
@@ -135,11 +145,21 @@ void CFileSubsystem::ReadOptions() {
         FindSelectorInfo(kind).AskFolders(m_ini, probe);
     for (int kind : kLibraryKinds)
         FindSelectorInfo(kind).AskFolders(m_ini, probe);
+    CFileSpec unitFiles;
+    unitFiles.SetFolder(CStr(ProgramFolderText(), kUnitFilesSubfolder));
+    probe.Ask(unitFiles.GetLocalFolder());
     FolderNoticesTold told;
     for (int kind : kPlainKinds)
         FindSelectorInfo(kind).Load(m_ini, probe, told);
     for (int kind : kLibraryKinds)
         FindSelectorInfo(kind).LoadLibraryRecord(m_ini, probe, told);
+    // A unit started while its files do not answer would hold the program at its first file.
+    const std::string unitFolder = unitFiles.GetLocalFolder();
+    m_unitFilesAnswer = probe.Answer(unitFolder) != NPlatform::EFolderAnswer::kNoAnswer;
+    if (!m_unitFilesAnswer)
+        told.emplace(unitFolder, CStr(FormatFromResource(kIdsUnitFilesNotAnswering) %
+                                      CStr(NPlatform::Utf8ToUtf16(unitFolder))));
+    TellFolderNotices(told);
     m_reportDest = ValidDestination(m_reportDest);
     m_listDest = ValidDestination(m_listDest);
     m_printDest = ValidDestination(m_printDest);

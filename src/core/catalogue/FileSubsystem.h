@@ -106,6 +106,10 @@ public:
     // "ShowSplash" of "private" (default 1) is 1.
     bool ShowSplash() const;
 
+    // Whether the program folder's "Hardware", where the units keep their files, answered at the
+    // start; a unit is not started while it does not (a share that cannot be reached).
+    bool UnitFilesAnswered() const { return m_unitFilesAnswer; }
+
     bool IsValid() const { return m_valid != 0; }
     CFileManager& GetCatalogue() const { return *m_catalogue; }
     CIniFile& GetIni() { return m_ini; }
@@ -143,6 +147,7 @@ private:
     void DropDefaultObjectsFrom(std::size_t index);
 
     BYTE m_valid = 0;
+    bool m_unitFilesAnswer = true;
     std::unique_ptr<CFileManager> m_catalogue;
     CIniFile m_ini;
     WORD m_reportDest = 0;

@@ -177,7 +177,7 @@ CFileSelector::CFileSelector(const FileTypeRecord& record, UINT templateId, cons
     if (m_initialFile.GetFolder().IsEmpty())
         m_initialFile.SetFolder(ProgramFolderText());
     else
-        EnsureFolder(m_initialFile, 0, CStr());
+        EnsureFolderIfAnswering(m_initialFile, 0, CStr());
 
     if (!record.title.IsEmpty())
         SetTitle(record.title);

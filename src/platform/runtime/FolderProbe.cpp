@@ -41,48 +41,112 @@ EFolderAnswer AskFileSystem(const std::string& folder) {
 
 } // namespace
 
-// Shared by the probe and the thread that asks: whichever goes last frees it.
-struct CFolderProbe::SQuestion {
+// What the file system has answered the probe's questions so far; shared by the probe and the
+// threads that ask, whichever goes last frees it.
+struct CFolderProbe::SAnswers {
     std::mutex mutex;
     std::condition_variable answered;
-    bool done = false;
-    EFolderAnswer answer = EFolderAnswer::kNoAnswer;
+    // When the file system last answered one of the questions.
+    SClock::time_point lastAnswer = SClock::time_point::min();
 };
 
-CFolderProbe::CFolderProbe(std::chrono::milliseconds bound) : m_bound(bound), m_end(SClock::now() + bound) {}
+// Guarded by the answers' mutex.
+struct CFolderProbe::SQuestion {
+    bool done = false;
+    EFolderAnswer answer = EFolderAnswer::kNoAnswer;
+    std::vector<std::string> names;
+    bool namesRead = false;
+};
+
+CFolderProbe::CFolderProbe(std::chrono::milliseconds bound)
+    : m_bound(bound), m_start(SClock::now()), m_answers(std::make_shared<SAnswers>()) {}
 
 CFolderProbe::~CFolderProbe() = default;
 
 void CFolderProbe::Ask(const std::string& folder) {
-    if (!m_questions.contains(folder))
-        m_questions.emplace(folder, Start(folder));
+    SClock::time_point from;
+    Find(folder, false, from);
+}
+
+void CFolderProbe::AskNames(const std::string& folder) {
+    SClock::time_point from;
+    Find(folder, true, from);
 }
 
 EFolderAnswer CFolderProbe::Answer(const std::string& folder) {
-    auto found = m_questions.find(folder);
-    SClock::time_point end = m_end;
-    if (found == m_questions.end()) {
-        found = m_questions.emplace(folder, Start(folder)).first;
-        end = std::max(end, SClock::now() + m_bound);
-    }
-    SQuestion& question = *found->second;
-    std::unique_lock lock(question.mutex);
-    question.answered.wait_until(lock, end, [&question] { return question.done; });
-    return question.done ? question.answer : EFolderAnswer::kNoAnswer;
+    SClock::time_point from;
+    const std::shared_ptr<SQuestion> question = Find(folder, false, from);
+    return Wait(*question, from);
 }
 
-std::shared_ptr<CFolderProbe::SQuestion> CFolderProbe::Start(const std::string& folder) {
+EFolderAnswer CFolderProbe::AnswerNames(const std::string& folder, std::vector<std::string>& names,
+                                        bool& read) {
+    SClock::time_point from;
+    const std::shared_ptr<SQuestion> question = Find(folder, true, from);
+    const EFolderAnswer answer = Wait(*question, from);
+    const std::lock_guard lock(m_answers->mutex);
+    read = answer == EFolderAnswer::kFolder && question->namesRead;
+    names = read ? question->names : std::vector<std::string>();
+    return answer;
+}
+
+EFolderAnswer CFolderProbe::AnswerNow(const std::string& folder) const {
+    for (const bool names : {false, true}) {
+        const auto found = m_questions.find({folder, names});
+        if (found == m_questions.end())
+            continue;
+        const std::lock_guard lock(m_answers->mutex);
+        if (found->second->done)
+            return found->second->answer;
+    }
+    return EFolderAnswer::kNoAnswer;
+}
+
+// The folder's question, started now when it was not asked yet; from: whence the file system's
+// silence counts for it.
+std::shared_ptr<CFolderProbe::SQuestion> CFolderProbe::Find(const std::string& folder, bool names,
+                                                            SClock::time_point& from) {
+    from = m_start;
+    auto found = m_questions.find({folder, names});
+    if (found == m_questions.end()) {
+        // A folder first asked once the probe's bound may be over gets a bound of its own.
+        from = SClock::now();
+        found = m_questions.emplace(std::make_pair(folder, names), Start(folder, names)).first;
+    }
+    return found->second;
+}
+
+EFolderAnswer CFolderProbe::Wait(SQuestion& question, SClock::time_point from) {
+    std::unique_lock lock(m_answers->mutex);
+    for (;;) {
+        if (question.done)
+            return question.answer;
+        const SClock::time_point end = std::max(from, m_answers->lastAnswer) + m_bound;
+        if (SClock::now() >= end)
+            return EFolderAnswer::kNoAnswer;
+        m_answers->answered.wait_until(lock, end);
+    }
+}
+
+std::shared_ptr<CFolderProbe::SQuestion> CFolderProbe::Start(const std::string& folder, bool names) {
     auto question = std::make_shared<SQuestion>();
     SProbeRegistry& registry = ProbeRegistry();
     ++registry.running;
-    auto ask = [question, folder, &registry] {
+    auto ask = [question, answers = m_answers, folder, names, &registry] {
         const EFolderAnswer answer = AskFileSystem(folder);
+        std::vector<std::string> read;
+        std::error_code ec;
+        if (names && answer == EFolderAnswer::kFolder)
+            read = ListFolder(folder, ec);
         {
-            const std::lock_guard lock(question->mutex);
+            const std::lock_guard lock(answers->mutex);
             question->answer = answer;
+            question->names = std::move(read);
+            question->namesRead = names && answer == EFolderAnswer::kFolder && !ec;
             question->done = true;
+            answers->lastAnswer = SClock::now();
         }
-        question->answered.notify_all();
+        answers->answered.notify_all();
         --registry.running;
     };
     try {

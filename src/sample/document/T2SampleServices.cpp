@@ -39,6 +39,26 @@ CStr CT2SampleServices::GetNextFreeSampleName(WORD type, const CStr& folder) {
     return spec.GetFileName();
 }
 
+CStr CT2SampleServices::GetNextFreeSampleNameAmong(WORD type, const CStr& folder, const TTakenName& taken) {
+    CSampleBase* defaults = DefaultSampleOf(type);
+    if (!defaults)
+        return CStr();
+    CFileSpec spec(CStr(u"*.SMP"));
+    spec.SetFolder(folder);
+    // The default sample's sequence advances past every name the folder holds, as a look at each
+    // file would have it, and saves itself at each step.
+    const CStr idTemplate = defaults->GetIdControl().GetIDTemplate();
+    spec.SetName(defaults->AssignSampleID(false, idTemplate));
+    CFileSpec tried;
+    while (taken(spec.GetFileName()) && spec != tried) {
+        tried = spec;
+        spec.SetName(defaults->AssignSampleID(true, idTemplate));
+    }
+    if (spec.GetName().IsEmpty() || spec.GetName().Find(u'*') >= 0)
+        return CStr();
+    return spec.GetFileName();
+}
+
 bool CT2SampleServices::TakeNextIdentifier(WORD type, CCoordSubset& document) {
     CSampleBase* sample = AsSample(document);
     CSampleBase* defaults = DefaultSampleOf(type);

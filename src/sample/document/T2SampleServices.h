@@ -8,6 +8,7 @@ class CT2SampleServices : public ISampleServices, private CSampleBaseEvtNotify {
 public:
     bool IsSample(const CCoordSubset& document) const override;
     CStr GetNextFreeSampleName(WORD type, const CStr& folder) override;
+    CStr GetNextFreeSampleNameAmong(WORD type, const CStr& folder, const TTakenName& taken) override;
     bool TakeNextIdentifier(WORD type, CCoordSubset& sample) override;
     void RefreshIdentifierSequence(CCoordSubset& defaultSample) override;
     void RefreshInformationFields(CCoordSubset& sample) override;

@@ -1,0 +1,313 @@
+// The program's folders on a share that stops answering or answers slowly, as a network share does
+// (the file system holds every look at a path below the share for as long as the share is silent):
+// File > Open and File > New Sample answer at once while the remembered sample folder's share is
+// silent, and the program's own thread never waits for a look at it; the folders the units and the
+// service tests keep their files in are looked at by the start's check, which tells the user once
+// for a share; a share that answers each look slowly is used, not taken for one that is gone.
+#include "tests/runs/endtoend/RunningProgram.h"
+
+#include "app/FileCommandIds.h"
+#include "core/catalogue/FileSelectorInfo.h"
+#include "core/catalogue/FileSubsystem.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/FolderProbe.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialogWindow.h"
+#include "platform/window/FolderReader.h"
+#include "platform/window/SimulatedInput.h"
+#include "support/HangLimit.h"
+#include "support/StalledShare.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace NShareCommandsTest {
+
+namespace fs = std::filesystem;
+using NEndToEnd::CRunningProgram;
+using NStalledShare::CStalledShare;
+using SClock = std::chrono::steady_clock;
+
+// How long the window may take to come at a start, by the user's measure; the share answers only
+// well after.
+constexpr auto kWindowLimit = std::chrono::seconds(5);
+// Long enough that a program that waits for the share is seen to, short enough that such a program
+// fails the test instead of hanging it.
+constexpr auto kShareSilence = std::chrono::seconds(15);
+constexpr int kSampleRecord = 1;
+constexpr UINT kIdsNewSampleFolderNotAnswering = 1571;
+
+std::u16string Wide(const std::string& text) {
+    return NPlatform::Utf8ToUtf16(text);
+}
+
+// Closes the file dialog with Escape as soon as it shows, noting that it did.
+class CDialogCloser : public QObject {
+public:
+    CDialogCloser() { qApp->installEventFilter(this); }
+    ~CDialogCloser() override { qApp->removeEventFilter(this); }
+    CDialogCloser(const CDialogCloser&) = delete;
+    CDialogCloser& operator=(const CDialogCloser&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog =
+            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
+        if (dialog && !shown) {
+            shown = true;
+            QTimer::singleShot(0, dialog, [] { NPlatform::SimulateKey(VK_ESCAPE); });
+        }
+        return false;
+    }
+
+    bool shown = false;
+};
+
+class ShareCommandsTest : public CRunningProgram {
+protected:
+    ShareCommandsTest() {
+        m_previousProbeHook = NPlatform::InstallFolderProbeHook(
+            [held = share](const std::string& folder) { held->Look(folder); });
+        m_previousLookHook =
+            NPlatform::InstallPathLookHook([held = share](const std::string& path) { held->Look(path); });
+    }
+    ~ShareCommandsTest() override {
+        share->Answer();
+        Stop();
+        NHangLimit::CDeadline deadline;
+        while ((NPlatform::RunningFolderProbes() > 0 || NPlatform::RunningFolderThreads() > 0) &&
+               !deadline.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(NPlatform::RunningFolderProbes(), 0) << "a question about a folder never ended";
+        NPlatform::InstallPathLookHook(std::move(m_previousLookHook));
+        NPlatform::InstallFolderProbeHook(std::move(m_previousProbeHook));
+    }
+
+    // Every look at a path below the folder of the program folder is held while the share is silent.
+    void PutShareAt(const std::string& name) {
+        shareRoot = home.Path() + "/" + name;
+        share->HoldBelow(shareRoot);
+    }
+
+    // The boxes shown whose text names the folder: at the start, and once the program runs (where the
+    // test's recorder takes them).
+    std::vector<std::u16string> BoxesNaming(const std::string& folder) const {
+        std::vector<std::u16string> texts;
+        for (const auto& box : runner.MessageBoxes()) {
+            if (box.text.find(Wide(folder)) != std::u16string::npos)
+                texts.push_back(box.text);
+        }
+        for (const auto& [kind, text] : messages ? messages->shown : decltype(messages->shown)()) {
+            if (text.Value().find(Wide(folder)) != std::u16string::npos)
+                texts.push_back(text.Value());
+        }
+        return texts;
+    }
+
+    // Every box shown, at the start and since.
+    int AllBoxes() const {
+        int count = static_cast<int>(runner.MessageBoxes().size());
+        for (const auto& [kind, text] : messages ? messages->shown : decltype(messages->shown)())
+            count += kind != UMK_LOG ? 1 : 0;
+        return count;
+    }
+
+    bool MainThreadLooked() const { return share->Lookers().contains(m_mainThread); }
+
+    // Shared with the threads it holds, which may outlive a failed test.
+    std::shared_ptr<CStalledShare> share =
+        std::make_shared<CStalledShare>(kShareSilence, NStalledShare::ESilenceFrom::EachLook);
+    std::string shareRoot;
+
+private:
+    const std::thread::id m_mainThread = std::this_thread::get_id();
+    NPlatform::FolderProbeHook m_previousProbeHook;
+    NPlatform::PathLookHook m_previousLookHook;
+};
+
+// --- the remembered sample folder stops answering once the program runs ---------------------------
+
+TEST_F(ShareCommandsTest, FileOpenShowsItsDialogWhileTheSampleFolderDoesNotAnswer) {
+    PutShareAt("data");
+    ASSERT_TRUE(Start("T430"));
+    share->Stall();
+
+    CDialogCloser closer;
+    app->GetMenuHub()->Fire(frame, MENU_EVENT_COMMAND, kOpenCommand);
+    Settle();
+
+    EXPECT_TRUE(closer.shown) << "no dialog";
+    EXPECT_FALSE(MainThreadLooked()) << "the command waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the share answered before the dialog came";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape did not close the dialog";
+}
+
+TEST_F(ShareCommandsTest, NewSampleSaysTheSampleFolderDoesNotAnswerAndTouchesNothingThere) {
+    PutShareAt("data");
+    ASSERT_TRUE(Start("T430"));
+    const auto filesBefore = std::distance(fs::directory_iterator(shareRoot), fs::directory_iterator());
+    share->Stall();
+
+    app->GetMenuHub()->Fire(frame, MENU_EVENT_COMMAND, kNewSampleCommand);
+    Settle();
+
+    EXPECT_FALSE(MainThreadLooked()) << "the command waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the share answered before the command ended";
+    const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes.front().find(u"does not answer"), std::u16string::npos)
+        << NPlatform::Utf16ToUtf8(boxes.front());
+    EXPECT_TRUE(frame->GetDocumentWindows().empty()) << "a window came for no file";
+    share->Answer();
+    EXPECT_EQ(std::distance(fs::directory_iterator(shareRoot), fs::directory_iterator()), filesBefore);
+}
+
+// The folder answers: the new sample takes the first name of the numbering that no file of the folder
+// has, as the folder's names read on a thread say.
+TEST_F(ShareCommandsTest, NewSampleTakesTheFirstNameNoFileOfTheFolderHas) {
+    PutShareAt("data");
+    ASSERT_TRUE(Start("T430"));
+    ISampleServices* samples = GetSampleServices();
+    ASSERT_NE(samples, nullptr);
+    bool found = false;
+    const WORD type =
+        frame->FindDocumentTypeForPath(CFileSpec(CStr(u"*.SMP")).GetExtension(), &found, nullptr);
+    const CStr folder = GetFileSubsystem()->FindSelectorInfo(kSampleRecord).GetFolder();
+    // What the numbering proposes now, as it stands (a name nothing takes does not move it).
+    const CStr first = samples->GetNextFreeSampleNameAmong(type, folder, [](const CStr&) { return false; });
+    ASSERT_FALSE(first.IsEmpty());
+    WriteBytes(shareRoot + "/" + NPlatform::Utf16ToUtf8(first.Value()), "taken");
+
+    app->GetMenuHub()->Fire(frame, MENU_EVENT_COMMAND, kNewSampleCommand);
+    Settle();
+
+    auto* window = dynamic_cast<CContainer*>(dynamic_cast<CMDIFrameWnd&>(*frame).MDIGetActive());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetDataObject(), nullptr);
+    const CFileSpec made = window->GetDataObject()->GetFileSpec();
+    EXPECT_EQ(made.GetLocalFolder(), shareRoot + "/");
+    EXPECT_NE(made.GetFileName(), first);
+    std::ifstream kept(shareRoot + "/" + NPlatform::Utf16ToUtf8(first.Value()));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "taken");
+}
+
+// --- the units' and the service tests' folders on a share that does not answer at the start -------
+
+TEST_F(ShareCommandsTest, UnitFilesOnAShareThatDoesNotAnswerAreToldOfOnceAndHoldNothing) {
+    PutShareAt("Hardware");
+    share->Stall();
+    const SClock::time_point start = SClock::now();
+    ASSERT_TRUE(Start("T430", "", false));
+    const SClock::duration took = SClock::now() - start;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_LT(took, kWindowLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                  << " ms to the window";
+    // The frame's start-up message has come and gone: the units' start ran.
+    Advance(1000);
+    Settle();
+
+    EXPECT_FALSE(MainThreadLooked()) << "the program's thread waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the share answered meanwhile";
+    EXPECT_EQ(Unit(), nullptr) << "a unit started without its files";
+    EXPECT_EQ(AllBoxes(), 1) << "one box for the share, and none for the unit";
+    const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes.front().find(u"does not answer"), std::u16string::npos)
+        << NPlatform::Utf16ToUtf8(boxes.front());
+}
+
+// The program folder's service folder lies on the share, and with it the user-diagnostics and the
+// template folders inside it: one box for the share, and the window comes.
+TEST_F(ShareCommandsTest, AServiceFolderThatDoesNotAnswerIsToldOfOnceWithTheFoldersInsideIt) {
+    PutShareAt("service");
+    share->Stall();
+    const SClock::time_point start = SClock::now();
+    ASSERT_TRUE(Start("T430", "", false));
+    const SClock::duration took = SClock::now() - start;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_LT(took, kWindowLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                  << " ms to the window";
+    ASSERT_TRUE(RunUntil([] { return Unit() != nullptr; }, NEndToEnd::kStartLimitMs));
+    Settle();
+
+    EXPECT_FALSE(MainThreadLooked()) << "the program's thread waited for the share";
+    EXPECT_TRUE(share->Silent()) << "the share answered meanwhile";
+    EXPECT_EQ(AllBoxes(), 1) << "one box for the share";
+    const std::vector<std::u16string> told = BoxesNaming(shareRoot + "/");
+    ASSERT_EQ(told.size(), 1U);
+    EXPECT_NE(told.front().find(u"does not answer"), std::u16string::npos)
+        << NPlatform::Utf16ToUtf8(told.front());
+}
+
+// --- a share that answers, one look at a time, slowly ----------------------------------------------
+
+// The share answers each look after a second, one look after another, as a share served by one
+// thread does: every folder on it answers, though all of them together take longer than the start's
+// bound.
+class SlowShareStartTest : public CRunningProgram {
+protected:
+    SlowShareStartTest() {
+        m_previousProbeHook = NPlatform::InstallFolderProbeHook([this](const std::string& folder) {
+            if (!folder.starts_with(m_root))
+                return;
+            const std::lock_guard one(m_oneAtATime);
+            std::this_thread::sleep_for(kEachLook);
+        });
+    }
+    ~SlowShareStartTest() override {
+        Stop();
+        NHangLimit::CDeadline deadline;
+        while (NPlatform::RunningFolderProbes() > 0 && !deadline.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        NPlatform::InstallFolderProbeHook(std::move(m_previousProbeHook));
+    }
+
+    static constexpr auto kEachLook = std::chrono::seconds(1);
+    const std::string m_root = home.Path() + "/share/";
+
+private:
+    std::mutex m_oneAtATime;
+    NPlatform::FolderProbeHook m_previousProbeHook;
+};
+
+TEST_F(SlowShareStartTest, EveryFolderOnAShareThatAnswersEachLookInASecondIsUsedWithoutABox) {
+    struct SRecord {
+        int kind;
+        const char* key;
+        const char* subfolder;
+    };
+    constexpr SRecord kRecords[] = {
+        {1, "SampleDirectoryInfo", "data"},
+        {2, "MethodDirectoryInfo", "param"},
+        {11, "ReferenceDirectoryInfo", "referenc"},
+        {16, "UserPythonScriptDirectoryInfo", "scripts"},
+    };
+    for (const SRecord& record : kRecords) {
+        fs::create_directories(m_root + record.subfolder);
+        privateLines += std::string("[") + record.key + "]\nDirectory=" + m_root + record.subfolder + "/\n";
+    }
+    ASSERT_TRUE(Start("T430", "", false));
+    Settle();
+
+    const CFileSubsystem* files = GetFileSubsystem();
+    ASSERT_NE(files, nullptr);
+    for (const SRecord& record : kRecords)
+        EXPECT_EQ(files->FindSelectorInfo(record.kind).GetLocation().GetLocalFolder(),
+                  m_root + record.subfolder + "/")
+            << record.key;
+    for (const auto& box : runner.MessageBoxes())
+        EXPECT_EQ(box.text.find(Wide(m_root)), std::u16string::npos) << NPlatform::Utf16ToUtf8(box.text);
+}
+
+} // namespace NShareCommandsTest
