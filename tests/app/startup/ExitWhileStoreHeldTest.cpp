@@ -46,10 +46,11 @@ constexpr UINT kApplicationTitleId = 1640;
 // would wait out the write's whole wait for the database (every retry of its busy statement), as
 // long as the other instance holds it; the bound tells that from a slow end on a busy machine or
 // under a sanitiser (an idle release build ends in well under a second, a sanitised one in one to
-// four), and never measures the machine's speed.
+// four, and one beside a dozen other sanitised test programs and sixteen busy loops in 18 s), and
+// never measures the machine's speed.
 constexpr long long kHeldWriteWaitMs =
     static_cast<long long>(CFolderAttrCache::kMaxBusyRetries) * CFolderAttrCache::kBusyPauseMs;
-constexpr long long kEndLimitMs = kHeldWriteWaitMs / 5;
+constexpr long long kEndLimitMs = kHeldWriteWaitMs / 2;
 
 // Every sample is listed and shows its application: the dialog has read them all.
 bool ReadWhole(NPlatform::CFileDialogWindow& dialog) {
