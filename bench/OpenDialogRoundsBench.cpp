@@ -1,9 +1,9 @@
 // File > Open over a folder of 3,000 samples the catalogue has not read (no setting names it, so
 // nothing takes the folder up), the list read whole, then Escape: 50 rounds in one catalogue, as
 // a user opens and closes the dialog over a long day. After each round: the process's resident
-// memory, the heap in use, and how many reads of the folder's files the catalogue keeps for the
-// day it takes the folder up. Memory after the last round should stay within 10 % of after the
-// first; the kept reads one per sample.
+// memory, as it is and once the allocator has given back what it keeps free, the heap in use, and
+// how many reads of the folder's files the catalogue keeps for the day it takes the folder up. Memory after
+// the last round should stay within 10 % of after the first; the kept reads one per sample.
 #include "BenchFolderSupport.h"
 #include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
@@ -46,6 +46,13 @@ double ResidentMegabytes() {
 
 double HeapMegabytes() {
     return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// The resident memory once the allocator has given back what it keeps free (the arenas of the
+// dialog's threads keep what they freed): what the process holds, not what it once used.
+double TrimmedResidentMegabytes() {
+    malloc_trim(0);
+    return ResidentMegabytes();
 }
 
 // Presses Escape (rejects the dialog) once its list shows every sample, each one read by then.
@@ -115,8 +122,10 @@ void BM_OpenDialogRoundsOverAnUnreadFolder(benchmark::State& state) {
         const double before = ResidentMegabytes();
         double firstResident = 0;
         double firstHeap = 0;
+        double firstTrimmed = 0;
         double resident = 0;
         double heap = 0;
+        double trimmed = 0;
         QElapsedTimer clock;
         clock.start();
         for (int round = 1; round <= kRounds; ++round) {
@@ -130,18 +139,25 @@ void BM_OpenDialogRoundsOverAnUnreadFolder(benchmark::State& state) {
             SettleAfterTheDialog();
             resident = ResidentMegabytes();
             heap = HeapMegabytes();
+            trimmed = TrimmedResidentMegabytes();
             if (round == 1) {
                 firstResident = resident;
                 firstHeap = heap;
+                firstTrimmed = trimmed;
             }
-            std::fprintf(stderr, "round %2d: resident %.1f MB, heap in use %.1f MB, reads kept %zu\n", round,
-                         resident, heap, catalogue.CountListingReads(folder));
+            std::fprintf(
+                stderr,
+                "round %2d: resident %.1f MB (%.1f MB trimmed), heap in use %.1f MB, reads kept %zu\n", round,
+                resident, trimmed, heap, catalogue.CountListingReads(folder));
         }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["resident_mb_before"] = before;
         state.counters["resident_mb_round_1"] = firstResident;
         state.counters["resident_mb_round_50"] = resident;
         state.counters["resident_growth_pct"] = 100.0 * (resident - firstResident) / firstResident;
+        state.counters["trimmed_mb_round_1"] = firstTrimmed;
+        state.counters["trimmed_mb_round_50"] = trimmed;
+        state.counters["trimmed_growth_pct"] = 100.0 * (trimmed - firstTrimmed) / firstTrimmed;
         state.counters["heap_mb_round_1"] = firstHeap;
         state.counters["heap_mb_round_50"] = heap;
         state.counters["heap_growth_pct"] = 100.0 * (heap - firstHeap) / firstHeap;
