@@ -5,7 +5,6 @@
 // it. The looks held are counted, with the threads they came from. The hook is put back when the
 // object goes; the share answers then, so that the threads it held end.
 #include "platform/runtime/FileSystem.h"
-#include "support/SanitisedBuild.h"
 #include "support/StalledShare.h"
 
 #include <QElapsedTimer>
@@ -79,9 +78,12 @@ private:
     int m_turns = 0;
 };
 
-// The loop's longest pause a test allows while a share holds a look: 100 ms. A sanitised build
-// takes many times that for a turn on a busy machine: there the bound only tells a look the share
-// held (which pauses the loop for the share's whole silence) from a slow turn.
-inline constexpr qint64 kLongestPauseMs = NSanitisedBuild::kSanitised ? 3000 : 100;
+// The loop's longest pause a test allows while a share holds a look. A loop that waits for the
+// share waits out its whole silence (CHeldPath::kSilence, or the test's own share's, as long), so
+// the bound only has to tell that from a slow turn: far above the longest turn of a busy machine
+// (a release build beside sixteen busy loops: 0.2 s; a sanitised one: seconds), far below the
+// silence. Whether the program itself looked at the share is what the tests ask first (the share's
+// lookers, its silence up to the close); this bound never measures the machine's speed.
+inline constexpr qint64 kLongestPauseMs = std::chrono::milliseconds(CHeldPath::kSilence).count() / 4;
 
 } // namespace NHeldPath

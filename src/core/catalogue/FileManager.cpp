@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -28,6 +30,21 @@ public:
 private:
     bool& m_flag;
 };
+
+// The later listing read its files later: its entry of a file is the one kept. One pass over each
+// list, so that a folder of tens of thousands listed again does not hold the dialog's close.
+void ReplaceReads(std::vector<CatalogEntry>& kept, std::vector<CatalogEntry> later) {
+    std::unordered_set<std::u16string_view> readAgain;
+    readAgain.reserve(later.size());
+    for (const CatalogEntry& entry : later)
+        readAgain.insert(entry.name.Value());
+    const auto replaced = std::remove_if(kept.begin(), kept.end(), [&](const CatalogEntry& entry) {
+        return readAgain.count(entry.name.Value()) != 0;
+    });
+    kept.erase(replaced, kept.end());
+    readAgain.clear();
+    kept.insert(kept.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+}
 
 } // namespace
 
@@ -413,12 +430,16 @@ void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<Catalog
         if (kept.empty())
             kept = std::move(entries);
         else
-            kept.insert(kept.end(), std::make_move_iterator(entries.begin()),
-                        std::make_move_iterator(entries.end()));
+            ReplaceReads(kept, std::move(entries));
         return;
     }
     cache->TakeRead(std::move(entries));
     cache->StoreRead();
+}
+
+std::size_t CFileManager::CountListingReads(const CFileSpec& folder) const {
+    const auto found = m_listingReads.find(folder.GetFolder().Value());
+    return found == m_listingReads.end() ? 0 : found->second.size();
 }
 
 void CFileManager::CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out) {

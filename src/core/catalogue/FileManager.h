@@ -120,7 +120,11 @@ public:
     // What a listing read of the folder's files in threads of its own: into the folder's cache, and
     // from there its database, where the catalogue holds the folder; else kept until it takes the
     // folder up (taking it up here would read its whole database on the program's thread).
+    // A listing's read of a file replaces what an earlier listing read of it: a folder listed again
+    // and again, its cache never made, keeps one read of each file.
     void TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries);
+    // How many files' reads the catalogue keeps for the spec's folder until it takes the folder up.
+    std::size_t CountListingReads(const CFileSpec& folder) const;
     // The files of the spec's folder (a library's folders) that the last listing could not read as
     // documents, each with its folder and the problem that says why; nothing is read here.
     void CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out);
@@ -168,8 +172,9 @@ private:
     FileDataList m_files;
     std::vector<std::unique_ptr<CFolderAttrCache>> m_caches;
     CFolderAttrCache* m_currentCache = nullptr;
-    // What listings read of folders no cache held then, by folder: the cache made for the folder
-    // takes it, so that its first walk does not read those files again.
+    // What listings read of folders no cache held then, by folder, one entry a file: the cache made
+    // for the folder takes it (and it is gone from here), so that its first walk does not read those
+    // files again.
     std::unordered_map<std::u16string, std::vector<CatalogEntry>> m_listingReads;
     int m_lastError = FM_ERR_NONE;
     // Why the last folder cache could not be had (a C library error code).

@@ -1,10 +1,10 @@
 // File > Exit while the write of what File > Open read into the data folder's database cannot go
 // on (another program instance holds the database, as a share that stopped answering holds the
-// write): the program's main thread ends within a second, the write is left to end on its own, the
-// process ends without a fault or a leak, and the database is sound: the write, one transaction,
-// is in it whole or not at all. The program
-// runs in a child process (this test program started again on its child test), which ends as the
-// program's process ends: from the end of its main function, with the write still held.
+// write): the program's main thread ends without waiting for the write, which is left to end on
+// its own, the process ends without a fault or a leak, and the database is sound: the write, one
+// transaction, is in it whole or not at all. The program runs in a child process (this test
+// program started again on its child test), which ends as the program's process ends: from the
+// end of its main function, with the write still held.
 #include "tests/runs/endtoend/RunningProgram.h"
 #include "tests/support/SelfChild.h"
 
@@ -15,7 +15,6 @@
 #include "platform/window/SimulatedInput.h"
 #include "sample/document/T2Sample.h"
 #include "support/OtherConnection.h"
-#include "support/SanitisedBuild.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QAbstractItemModel>
@@ -43,9 +42,15 @@ constexpr const char* kChildTest = "ExitWhileStoreHeldTest.DISABLED_ChildProgram
 constexpr int kDataFolder = 1;
 constexpr int kSamples = 50;
 constexpr UINT kApplicationTitleId = 1640;
-// How long the program's end may take from File > Exit: a second, with a margin for the sanitised
-// build, whose end of the program alone (its settings written) takes a second and more.
-constexpr long long kEndLimitMs = NSanitisedBuild::kSanitised ? 4000 : 1000;
+// How long the program's end may take from File > Exit. An end that waited for the held write
+// would wait out the write's whole wait for the database (every retry of its busy statement), as
+// long as the other instance holds it; the bound tells that from a slow end on a busy machine or
+// under a sanitiser (an idle release build ends in well under a second, a sanitised one in one to
+// four, and one beside a dozen other sanitised test programs and sixteen busy loops in 18 s), and
+// never measures the machine's speed.
+constexpr long long kHeldWriteWaitMs =
+    static_cast<long long>(CFolderAttrCache::kMaxBusyRetries) * CFolderAttrCache::kBusyPauseMs;
+constexpr long long kEndLimitMs = kHeldWriteWaitMs / 2;
 
 // Every sample is listed and shows its application: the dialog has read them all.
 bool ReadWhole(NPlatform::CFileDialogWindow& dialog) {
@@ -146,7 +151,7 @@ TEST_F(ExitWhileStoreHeldTest, DISABLED_ChildProgram) {
     RunChild(*order);
 }
 
-TEST_F(ExitWhileStoreHeldTest, FileExitWithTheWriteHeldEndsTheMainThreadWithinASecond) {
+TEST_F(ExitWhileStoreHeldTest, FileExitWithTheWriteHeldEndsTheMainThreadWithoutWaitingForTheWrite) {
     const fs::path result = fs::path(home.Path()) / "result";
     fs::create_directories(result);
     const std::optional<int> status =

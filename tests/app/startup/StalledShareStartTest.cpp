@@ -31,9 +31,13 @@ using NEndToEnd::CRunningProgram;
 using NStalledShare::CStalledShare;
 using SClock = std::chrono::steady_clock;
 
-// How long the window may take to come, by the user's measure; the share answers only well after.
-constexpr auto kWindowLimit = std::chrono::seconds(5);
-constexpr auto kShareSilence = std::chrono::seconds(15);
+// How long a question about a folder on the share waits before the share answers it on its own.
+constexpr auto kShareSilence = std::chrono::seconds(60);
+// How long the window may take to come. A start that waited for the share would wait out its
+// silence; the bound tells that from a slow start on a busy machine (an idle start takes about a
+// second, a sanitised one beside a dozen other test programs and sixteen busy loops up to 18 s), so
+// that it never measures the machine's speed.
+constexpr auto kWindowLimit = kShareSilence / 3;
 
 // The records whose folders the settings put on the share, with their subfolder there.
 struct SShareRecord {

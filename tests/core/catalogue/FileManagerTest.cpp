@@ -320,6 +320,41 @@ TEST_F(FileManagerTest, TimeStampsPast2038SurviveTheCatalogue) {
     EXPECT_EQ(fresh.GetFileLastModified(Spec("late.smp")), expected) << "as read back from the database";
 }
 
+// What a listing's threads read of a folder no cache holds, as one listing after another hands it
+// over (a file dialog over the folder opened and closed again and again): one read of each file
+// is kept, the latest, and the folder's cache, once made, takes it and reads none of them again.
+TEST_F(FileManagerTest, AFolderListedAgainAndAgainKeepsOneReadOfEachFile) {
+    const std::vector<std::string> names = {"a.smp", "b.smp", "c.smp"};
+    for (const std::string& name : names)
+        MakeFile(name, {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}});
+    catalogue.SetIncludeList({CAppNameEntry(FATTR_APPNAME, Text("T410"), 4)});
+    const auto listing = [&](const std::string& description) {
+        std::vector<CatalogEntry> read;
+        for (const std::string& name : names) {
+            CatalogEntry entry;
+            entry.name = Text(name);
+            entry.lastWriteTime = Spec(name).GetLastWriteTime();
+            entry.attributes.SetAttribute(FATTR_APPNAME, Text("T410"));
+            entry.attributes.SetAttribute(FATTR_DESCRIPTION, Text(description));
+            read.push_back(std::move(entry));
+        }
+        return read;
+    };
+    constexpr int kListings = 5;
+    for (int i = 0; i < kListings; ++i)
+        catalogue.TakeListingReads(Spec("any.smp"), listing("listing " + std::to_string(i)));
+    ASSERT_EQ(catalogue.FindCache(Spec("any.smp")), nullptr) << "a listing's reads took the folder up";
+    EXPECT_EQ(catalogue.CountListingReads(Spec("any.smp")), names.size());
+
+    // The folder taken up: its cache holds the last listing's reads, and the catalogue none.
+    EXPECT_EQ(catalogue.GetFileAttribute(Spec("b.smp"), FATTR_DESCRIPTION), Text("listing 4"));
+    EXPECT_EQ(catalogue.CountListingReads(Spec("any.smp")), 0u);
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("*.smp"), records, {}, {}), 0);
+    EXPECT_EQ(records.size(), names.size());
+    EXPECT_EQ(catalogue.FindCache(Spec("any.smp"))->GetFilesReadCount(), 0u);
+}
+
 TEST_F(FileManagerTest, AListingCarriesTheFolderAndNothingForAMissingFolder) {
     MakeFile("a.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}, {FATTR_DESCRIPTION, "one"}});
     MakeFile("b.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "Other"}});

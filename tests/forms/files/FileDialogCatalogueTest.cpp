@@ -39,9 +39,9 @@ protected:
     ~FileDialogCatalogueTest() override { CFileSelector::SetSystemFileDialog(m_previousDialog); }
 
     // Many samples the catalogue has not read: one sample under many names.
-    void MakeManyNewSamples() {
+    void MakeManyNewSamples(int count = kManyDocuments) {
         ASSERT_NO_FATAL_FAILURE(MakeSubsetFile("model.SMP", "TestApp", "1"));
-        for (int i = 0; i < kManyDocuments; ++i)
+        for (int i = 0; i < count; ++i)
             fs::create_hard_link(PathOf("model.SMP"), PathOf("S" + std::to_string(1000 + i) + ".SMP"));
     }
 
@@ -67,9 +67,9 @@ protected:
         return asked;
     }
 
-    // The Open dialog as File > Open asks it, on the screen; once its list shows rows, Escape.
-    // Answers whether the list showed rows.
-    bool OpenAndEscape() {
+    // The Open dialog as File > Open asks it, on the screen; once its list shows rows (every row
+    // is read by then), Escape. Answers whether the list showed them.
+    bool OpenAndEscape(int rows = 1) {
         record = *FindFileTypeRecord(kOpenRecord);
         record.showsApplicationColumn = 1;
         CFileSelector& selector = Selector(record);
@@ -82,7 +82,7 @@ protected:
                 listed = true;
                 NPlatform::SimulateKey(VK_ESCAPE);
             },
-            NScreenFileDialog::Listing(1));
+            NScreenFileDialog::Listing(rows));
         EXPECT_FALSE(selector.Run());
         return listed;
     }
@@ -137,6 +137,23 @@ TEST_F(FileDialogCatalogueTest, EscapeTwiceInFileOpenOnAFolderOfManyNewDocuments
     EXPECT_TRUE(OpenAndEscape());
     EXPECT_TRUE(OpenAndEscape());
     EXPECT_LE(Questions(), 1);
+}
+
+// File > Open over a folder of samples the catalogue has not read, its list read whole and the
+// dialog closed with Escape, again and again: the catalogue keeps one read of each sample, not one
+// a dialog, and once the program's lists take the folder up they read none of them again.
+TEST_F(FileDialogCatalogueTest, EscapeAgainAndAgainOnAnUnreadFolderKeepsOneReadOfEachSample) {
+    constexpr int kLinks = 40;
+    constexpr int kSamples = kLinks + 1;
+    ASSERT_NO_FATAL_FAILURE(MakeManyNewSamples(kLinks));
+    for (int run = 0; run < 4; ++run)
+        ASSERT_TRUE(OpenAndEscape(kSamples)) << run;
+    ASSERT_EQ(catalogue.FindCache(Spec("any.SMP")), nullptr) << "a dialog took the folder up";
+    EXPECT_EQ(catalogue.CountListingReads(Spec("any.SMP")), static_cast<std::size_t>(kSamples));
+
+    ASSERT_NO_FATAL_FAILURE(ListTheFolder());
+    EXPECT_EQ(catalogue.CountListingReads(Spec("any.SMP")), 0U);
+    EXPECT_EQ(Cache().GetFilesReadCount(), 0U) << "the lists read the samples again";
 }
 
 // Once the user answered No for the folder (a listing that may ask asked), no dialog asks again,

@@ -95,6 +95,10 @@ protected:
     // for so long that it answered on its own.
     bool LookHeldOrOver() const { return held->Held() > 0 || !held->Silent(); }
 
+    // Every other place's look has answered: each answer is on its way to the dialog, which takes
+    // it at its loop's next turn (a step after this one).
+    bool OtherPlacesAnswered() const { return LookHeldOrOver() && RunningPlaceLooks() <= held->Held(); }
+
     NScreenFileDialog::CScreenFileDialogs screen;
     std::unique_ptr<CHeldPath> held;
 
@@ -117,7 +121,8 @@ TEST_F(FileDialogHeldPlaceTest, TheDialogShowsAtOnceAndEscapeClosesItWhileTheHom
                                  shownAfter = clock.elapsed();
                                  pauses = std::make_unique<CLoopPauses>();
                              }},
-                            {[&](CFileDialogWindow&) { return LookHeldOrOver() && pauses->Turns() >= 3; },
+                            {[&](CFileDialogWindow&) { return OtherPlacesAnswered(); }, {}},
+                            {[](CFileDialogWindow&) { return true; },
                              [&](CFileDialogWindow& dialog) {
                                  shown = Places(dialog);
                                  NFileDialogSteps::Press(dialog, Qt::Key_Escape);
@@ -145,7 +150,8 @@ TEST_F(FileDialogHeldPlaceTest, TheHeldHomeFolderJoinsThePlacesInItsRankOnceItAn
     std::vector<std::string> after;
     std::string entered;
     CFileDialogSteps steps(
-        {{[&](CFileDialogWindow& dialog) { return dialog.isVisible() && LookHeldOrOver(); },
+        {{[&](CFileDialogWindow& dialog) { return dialog.isVisible() && OtherPlacesAnswered(); }, {}},
+         {[](CFileDialogWindow&) { return true; },
           [&](CFileDialogWindow& dialog) {
               before = Places(dialog);
               held->Answer();

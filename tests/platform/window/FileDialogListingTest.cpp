@@ -245,7 +245,8 @@ TEST_F(FileDialogListingTest, AFolderRemovedWhileShownSaysWhyItsRowsWent) {
     ListWhole(model, folder);
     ASSERT_EQ(Rows(model), std::vector<std::string>{"x.SMP"});
     fs::remove_all(folder);
-    EXPECT_TRUE(TurnUntil([&] { return !model.FolderNote().isEmpty(); }));
+    // The note and the rows' going may come in turns of their own: each is waited for.
+    EXPECT_TRUE(TurnUntil([&] { return !model.FolderNote().isEmpty() && Rows(model).empty(); }));
     EXPECT_EQ(model.FolderNote().toStdString(), "This folder cannot be read: No such file or directory.");
     EXPECT_EQ(Rows(model), std::vector<std::string>{});
 }
