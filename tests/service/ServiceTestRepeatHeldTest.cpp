@@ -36,6 +36,10 @@ std::ostream& operator<<(std::ostream& os, const SRecords& content) {
     return os << NServiceTestProgram::RecordCount(content.records) << " records, marks " << content.marks;
 }
 
+std::string PathOf(const CFileSpec& spec) {
+    return NPlatform::Utf16ToUtf8(spec.GetPath().Value());
+}
+
 SRecords RecordsIn(CScrSample& test) {
     return {NServiceTestProgram::RecordsByTable(test), test.GetRecordedData()->GetRunMarks()};
 }
@@ -162,13 +166,14 @@ TEST_F(ServiceTestRepeatHeldTest, YesKeepsTheSavedRunAndItsReportWhereTheyWentAn
     Click(kRepeatButton);
 
     ASSERT_EQ(Reports().size(), 1u) << AllShown();
-    EXPECT_EQ(Reports().front()->GetSource(), Elsewhere())
+    EXPECT_EQ(PathOf(Reports().front()->GetSource()), PathOf(Elsewhere()))
         << "the ended run's report reads the file it went to";
     ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
     EXPECT_FALSE(RunEnded()) << "the new run started";
     ASSERT_TRUE(HeldTest());
-    EXPECT_EQ(HeldTest()->GetFileSpec(), TestSpec()) << "the new run is the test's own file's";
-    EXPECT_EQ(Wizard().GetSamplesData()->GetSlotFile(0), TestSpec());
+    EXPECT_EQ(PathOf(HeldTest()->GetFileSpec()), PathOf(TestSpec()))
+        << "the new run is the test's own file's";
+    EXPECT_EQ(PathOf(Wizard().GetSamplesData()->GetSlotFile(0)), PathOf(TestSpec()));
 
     CSmallFileSystem::FreeAt(SmallFolder());
     ASSERT_NO_FATAL_FAILURE(RunsToItsEnd());
@@ -179,10 +184,9 @@ TEST_F(ServiceTestRepeatHeldTest, YesKeepsTheSavedRunAndItsReportWhereTheyWentAn
     EXPECT_EQ(kept->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
     std::vector<std::string> sources;
     for (CReportFrame* report : Reports())
-        sources.push_back(NPlatform::Utf16ToUtf8(report->GetSource().GetPath().Value()));
+        sources.push_back(PathOf(report->GetSource()));
     std::sort(sources.begin(), sources.end());
-    std::vector<std::string> both{NPlatform::Utf16ToUtf8(Elsewhere().GetPath().Value()),
-                                  NPlatform::Utf16ToUtf8(TestSpec().GetPath().Value())};
+    std::vector<std::string> both{PathOf(Elsewhere()), PathOf(TestSpec())};
     std::sort(both.begin(), both.end());
     EXPECT_EQ(sources, both) << "each run's report, neither in the other's place";
     EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1) << AllShown();
