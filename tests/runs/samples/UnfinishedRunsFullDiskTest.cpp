@@ -1,8 +1,10 @@
 // A copy kept in the program folder put back over a sample on a small file system of its own (a
 // 256 KiB tmpfs; mounting it needs root), which is full when the put-back comes: the copy lands
 // whole or the file stays byte for byte as the run left it, and a start that could not put it back
-// tries again at the next. The file put back keeps its owner and its mode.
+// tries again at the next. The file put back keeps its owner and its mode. In a folder the operator
+// may not write into, the copy goes over the file's own content.
 #include "tests/core/SmallFileSystem.h"
+#include "tests/core/SubsetFileFixtures.h"
 #include "tests/runs/samples/UnfinishedRunsFixture.h"
 
 #include "platform/runtime/FileIdentity.h"
@@ -14,6 +16,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <cerrno>
 #include <filesystem>
@@ -131,6 +135,43 @@ TEST_F(UnfinishedRunsFullDiskTest, APutBackWithRoomKeepsTheOwnerAndTheModeAndIsS
     EXPECT_EQ(NextStart(), std::vector<std::string>{Told(Sample())});
     EXPECT_TRUE(Bytes(Sample()) == kLongBefore);
     EXPECT_EQ(LeftOver(), std::vector<std::string>());
+}
+
+// The operator's sample in a folder they may not write into (a permission case: permissions do not
+// bind root, so it runs in a new process of this program that becomes another user).
+class UnfinishedRunsUnwritableFolderTest : public CUnfinishedRunsRig {};
+
+TEST_F(UnfinishedRunsUnwritableFolderTest, TheCopyGoesOverTheFilesOwnContent) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    EXPECT_EQ(NSubsetFileTest::RunTestAsOtherUser(
+                  home.Path(), "UnfinishedRunsUnwritableFolderTest.DISABLED_AsTheOperatorPutsTheFileBack"),
+              0);
+}
+
+TEST_F(UnfinishedRunsUnwritableFolderTest, DISABLED_AsTheOperatorPutsTheFileBack) {
+    if (!SelfChildOrder(NSubsetFileTest::kOtherUserChildVariable))
+        GTEST_SKIP() << "started by TheCopyGoesOverTheFilesOwnContent";
+    constexpr uid_t kOperator = 65534;
+    // The run's start as the program made it: its copy kept in the program folder.
+    CUnfinishedRuns::SetStepHookForTest(NoCopyBeside(Data()));
+    const CUnfinishedRuns::SBegun begun = Runs().Begin(Sample(), NPlatform::FileIdentityOf(Sample()), "", 1);
+    CUnfinishedRuns::SetStepHookForTest({});
+    ASSERT_TRUE(begun.copy.IsMade());
+    Append(Sample(), kRunData);
+    // The file is the operator's; its folder is not.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Sample().c_str(), kOperator, kOperator), 0);
+        ASSERT_EQ(::chmod(Data().c_str(), 0755), 0);
+    }
+    const NPlatform::SFileIdentity identity = NPlatform::FileIdentityOf(Sample());
+    ASSERT_TRUE(NSubsetFileTest::BecomeOtherUser());
+    ASSERT_FALSE(std::ofstream(Data() + "/new.SMP").is_open()) << "the folder takes no new file";
+
+    EXPECT_EQ(CUnfinishedRuns::PutBack(Sample(), identity, begun.copy), 0);
+    EXPECT_EQ(Bytes(Sample()), kBefore);
+    EXPECT_FALSE(NPlatform::FileIdentityOf(Sample()).IsOtherFile(identity)) << "the same file, written over";
+    EndSelfChild();
 }
 
 } // namespace
