@@ -4,7 +4,8 @@
 // Another and Finish do: Cancel keeps them and repeats nothing, and the report the end could not
 // send comes once they are saved; No lets them go with the let-go line in the application log and
 // the unit's event log, and the test then runs again from its start to its end; Yes saves them under
-// the name chosen and the report comes before the new run.
+// the name chosen, where they stay with their report, which comes before the new run; the new run
+// runs in the test's own file.
 #include "ServiceTestSmallDiskRig.h"
 #include "tests/core/SmallFileSystem.h"
 #include "tests/service/ProgramWindowsSupport.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -32,6 +34,10 @@ struct SRecords {
 
 std::ostream& operator<<(std::ostream& os, const SRecords& content) {
     return os << NServiceTestProgram::RecordCount(content.records) << " records, marks " << content.marks;
+}
+
+std::string PathOf(const CFileSpec& spec) {
+    return NPlatform::Utf16ToUtf8(spec.GetPath().Value());
 }
 
 SRecords RecordsIn(CScrSample& test) {
@@ -142,6 +148,48 @@ TEST_F(ServiceTestRepeatHeldTest, YesSavesTheRecordsElsewhereAndTheReportComesBe
     EXPECT_EQ(Reports().size(), 1u) << "the report came once the records were saved";
     EXPECT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
     EXPECT_FALSE(RunEnded()) << "the new run started";
+}
+
+// Yes and a name elsewhere: the ended run stays in the file chosen, every record of it, ended, and its
+// report is that file's; the new run runs in the test's own file to its end, and its report comes
+// beside the first, which it does not take the place of.
+TEST_F(ServiceTestRepeatHeldTest, YesKeepsTheSavedRunAndItsReportWhereTheyWentAndRepeatsInTheOwnFile) {
+    ASSERT_TRUE(StartProgram());
+    if (!MountSmallFolder())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    NServiceTestProgram::CKindAnswers& answers = Answering();
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndOnAFullDisk());
+    answers.answers[UMK_YES_NO_CANCEL] = kYes;
+    std::filesystem::create_directories(home.Path() + "/elsewhere");
+    files.Choose({Local(Elsewhere())});
+
+    Click(kRepeatButton);
+
+    ASSERT_EQ(Reports().size(), 1u) << AllShown();
+    EXPECT_EQ(PathOf(Reports().front()->GetSource()), PathOf(Elsewhere()))
+        << "the ended run's report reads the file it went to";
+    ASSERT_EQ(Wizard().GetCurrentStateId(), CServiceTestWizard::kRunState);
+    EXPECT_FALSE(RunEnded()) << "the new run started";
+    ASSERT_TRUE(HeldTest());
+    EXPECT_EQ(PathOf(HeldTest()->GetFileSpec()), PathOf(TestSpec()))
+        << "the new run is the test's own file's";
+    EXPECT_EQ(PathOf(Wizard().GetSamplesData()->GetSlotFile(0)), PathOf(TestSpec()));
+
+    CSmallFileSystem::FreeAt(SmallFolder());
+    ASSERT_NO_FATAL_FAILURE(RunsToItsEnd());
+
+    const auto kept = ReadTest(Elsewhere());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(RecordsIn(*kept), held) << "every record of the ended run, where Yes saved it";
+    EXPECT_EQ(kept->GetStoredStatus(), CServiceTestAnalysisState::kStatusEnded);
+    std::vector<std::string> sources;
+    for (CReportFrame* report : Reports())
+        sources.push_back(PathOf(report->GetSource()));
+    std::sort(sources.begin(), sources.end());
+    std::vector<std::string> both{PathOf(Elsewhere()), PathOf(TestSpec())};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(sources, both) << "each run's report, neither in the other's place";
+    EXPECT_EQ(messages->Count(UMK_YES_NO_CANCEL), 1) << AllShown();
 }
 
 } // namespace

@@ -362,8 +362,47 @@ bool RenameFile(const std::string& from, const std::string& to, std::error_code&
     return false;
 }
 
-bool OverwriteFile(const std::string& path, std::string_view bytes, std::error_code& ec) {
-    ec.clear();
+namespace {
+
+// The new file takes the old one's owner where it has another; false (errno set) when this process
+// may not give it that owner.
+bool TakeOwner(int fd, const struct stat& old) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    return (made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
+           ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+// A rename is on the disk once its folder is.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The bytes in a new file beside the old one, with its owner and mode, synced and renamed over it.
+bool ReplaceThroughNewFile(const std::string& path, std::string_view bytes, const struct stat& old,
+                           std::error_code& ec) {
+    const std::string folder = FolderOf(path);
+    CLockedTempFile temp;
+    // The owner before the mode: a change of owner clears the set-id bits.
+    if (!temp.Create(folder) || !TakeOwner(temp.Fd(), old) || ::fchmod(temp.Fd(), old.st_mode & 07777) != 0 ||
+        !WriteAll(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 || !temp.CloseForWriting() ||
+        ::rename(temp.Path().c_str(), path.c_str()) != 0) {
+        ec = LastError();
+        return false;
+    }
+    temp.Release();
+    SyncFolder(folder);
+    return true;
+}
+
+// The bytes over the content of the file itself, once the file system has given room for every one
+// of them: a write that would run out of room part-way is never begun.
+bool WriteOverWithRoomTaken(const std::string& path, std::string_view bytes, std::error_code& ec) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         ec = LastError();
@@ -374,12 +413,40 @@ bool OverwriteFile(const std::string& path, std::string_view bytes, std::error_c
         ec = LastError();
     else if (!S_ISREG(info.st_mode))
         ec = std::make_error_code(std::errc::invalid_argument);
+    else if (!bytes.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
+        ec = LastError();
     else if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
              ::fsync(fd) != 0)
         ec = LastError();
     if (::close(fd) != 0 && !ec)
         ec = LastError();
     return !ec;
+}
+
+} // namespace
+
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes, std::error_code& ec) {
+    ec.clear();
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) != 0) {
+        ec = LastError();
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    if (ReplaceThroughNewFile(path, bytes, old, ec))
+        return true;
+    // No new file beside it (a folder this process may not write into, no room) or none that could
+    // take its owner: the file's own room, where the file system gives it first. Why the new file
+    // failed is the answer when that fails too.
+    std::error_code inPlace;
+    if (WriteOverWithRoomTaken(path, bytes, inPlace)) {
+        ec.clear();
+        return true;
+    }
+    return false;
 }
 
 unsigned FileMode(const std::string& path) {

@@ -115,16 +115,17 @@ bool IsOwnCopy(const CUnfinishedRuns::SCopy& copy) {
 }
 
 // The file at path holds what its copy held when the run's start made it. A copy kept in the program
-// folder is written back over the file's content, so the file keeps its own identity and only its
-// content tells that it was put back.
+// folder is written back into a new file that takes the place of the run's (or, where none can be
+// made beside it, over its content): only the content tells that it was put back.
 bool HoldsCopy(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
     std::string bytes;
     return copy.IsMade() && ReadBytes(path, bytes) && bytes.size() == copy.file.size &&
            Hash(bytes) == copy.hash;
 }
 
-// The copy kept in the program folder written back over the file's content; a file that holds it
-// already is left as it is.
+// The copy kept in the program folder written back whole in the file's place, or nothing of it: a
+// disk still full leaves the file as the run left it, and the copy for the next start. A file that
+// holds it already is left as it is.
 int WriteBack(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
     std::string bytes;
     if (!ReadBytes(copy.path, bytes) || bytes.size() != copy.file.size || Hash(bytes) != copy.hash)
@@ -133,7 +134,7 @@ int WriteBack(const std::string& path, const CUnfinishedRuns::SCopy& copy) {
     if (ReadBytes(path, now) && now == bytes)
         return 0;
     std::error_code error;
-    if (!Step("put back", path) || !NPlatform::OverwriteFile(path, bytes, error))
+    if (!Step("put back", path) || !NPlatform::ReplaceFileWhole(path, bytes, error))
         return error ? error.value() : errno;
     return 0;
 }
@@ -388,13 +389,13 @@ int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIden
     // Put back already (the end of an earlier start was not recorded): the file is the copy.
     if (copy.beside && copy.IsMade() && NPlatform::PlainFileAt(path).IsSameFile(copy.file))
         return 0;
+    // Written back already, the copy perhaps gone since (a kill between the write and the note's
+    // removal): the file holds the copy, under a new identity where it was written into a new file.
+    if (!copy.beside && HoldsCopy(path, copy))
+        return 0;
     const NPlatform::SFileIdentity now = NPlatform::FileIdentityOf(path);
     if (now.IsOtherFile(identity))
         return kOtherFile;
-    // Written back already, the copy perhaps gone since (a kill between the copy's removal and the
-    // note's): the file holds the copy wherever it was kept.
-    if (!copy.beside && HoldsCopy(path, copy))
-        return 0;
     if (!IsOwnCopy(copy)) {
         // A folder out of reach (a share not mounted yet) hides the file and its copy alike: the
         // put-back may work later.

@@ -11,10 +11,12 @@
 // is left beside the sample. Putting a file back renames the copy beside it over the file: that
 // takes no room on a full disk, happens whole or not at all, and what the run's open handle of the
 // file still writes goes to the file it replaced. A copy kept in the program folder is written
-// back over the file's content instead. Only the copy the note recorded (a plain file, no link, of
-// the identity and size it was made with) is ever put back. The note is made new at every write, as
-// the copy is: whatever stands at its name (a link included) is replaced, never written through, and
-// only a note that is a plain file is read.
+// whole into a new file beside the file and renamed over it, or, where no file can be made there,
+// over the file's content once the room for all of it is taken; where neither can be done (a disk
+// still full) the file stays as the run left it and the copy waits for the next start. Only the copy the note
+// recorded (a plain file, no link, of the identity and size it was made with) is ever put back. The note is
+// made new at every write, as the copy is: whatever stands at its name (a link included) is replaced, never
+// written through, and only a note that is a plain file is read.
 //
 // The next start puts back the files of data held unsaved (their data went with the program),
 // tells the operator once which samples a run left unfinished (only what is true of each file),

@@ -220,20 +220,33 @@ CMMFrameInterface* CServiceTestAnalysisState::CreateView(CWizzardView* wizardVie
 }
 
 void CServiceTestAnalysisState::OnButton0() {
-    if (!Test())
+    const auto ended = Test();
+    if (!ended)
         return;
+    const CFileSpec own = ended->GetFileSpec();
     // The new run clears the records: those the disk refused are asked about first, as Another and
     // Finish ask, and the report of the run that ended goes once they are saved.
     if (!MayLetTestGo())
         return;
     // Records let go took the report with them; the next run's end asks for its own.
     m_reportDue = false;
+    TakeOwnFileAgain(own);
     // Let go, the file holds the test as it was before the run, which the new run takes as it is.
     if (const auto test = Test()) {
         test->ClearForNewRun();
         SaveTest();
     }
     PostEvent(CServiceTestWizard::kEventRepeat);
+}
+
+void CServiceTestAnalysisState::TakeOwnFileAgain(const CFileSpec& own) {
+    const auto test = Test();
+    if (!test || test->GetFileSpec() == own)
+        return;
+    // Saved under another name, the ended run stays there with its report; the test runs again in
+    // its own file. One that no longer opens is told, and the wizard ends with no test to run.
+    CloseEntryViews();
+    m_testSamples->TakeOwnFileAgain(0, own, kRunOpenMode);
 }
 
 void CServiceTestAnalysisState::OnButton1() {

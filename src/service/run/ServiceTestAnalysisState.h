@@ -132,6 +132,9 @@ private:
     // The test under another name the operator chooses; false when cancelled or not saved. The
     // test's own file then holds what it held before the test.
     bool SaveTestElsewhere();
+    // A test that moved to another file when its records were saved there (the question's Yes)
+    // stands in its own file again, which a repeat runs in.
+    void TakeOwnFileAgain(const CFileSpec& own);
     // The report the end of the run asked for, once the test's file holds all its records; false
     // when this state went while the report was made.
     bool SendDueReport();

@@ -132,6 +132,18 @@ bool CServiceTestSamplesData::TakeFile(UINT slot, const CFileSpec& spec) {
     return true;
 }
 
+bool CServiceTestSamplesData::TakeOwnFileAgain(UINT slot, const CFileSpec& own, int openMode) {
+    if (!IsActiveSlot(slot))
+        return false;
+    ReleaseSample(slot);
+    OpenSample(slot, own, openMode, true, GetTestFileType());
+    if (GetSample(slot))
+        return true;
+    // The slot names no file rather than the one the records went to, which a run must not clear.
+    SetEntry(slot, nullptr);
+    return false;
+}
+
 bool CServiceTestSamplesData::AskToRunAgain(UINT slot, const CFileSpec& spec, CFileSpec& kept) {
     // The slot's own hold of the file is no other user's.
     if (GetSlotFile(slot) == spec)

@@ -53,6 +53,9 @@ public:
     // finished run's Repeat does: on Yes the file as it is is copied beside it ("-Copy" and a count)
     // and then its recorded data are cleared; without the copy nothing is cleared.
     bool TakeFile(UINT slot, const CFileSpec& spec);
+    // The slot's test released and the test in its own file (own) opened in its place; false, told,
+    // with the slot empty, when that file does not open.
+    bool TakeOwnFileAgain(UINT slot, const CFileSpec& own, int openMode);
     // The test of slot 0; null when none is loaded.
     std::shared_ptr<CScrSample> GetTest() const;
 
