@@ -95,6 +95,14 @@ protected:
         return file.RollbackUnless(file.Commit());
     }
 
+    // The new document's save while the share drops after its header: it fails, at the header's
+    // sync and at the undo's first write.
+    static void SaveWhileTheShareDrops(CSubsetFile& file, SDropAfterTheHeader& drop) {
+        drop.Install(file);
+        EXPECT_FALSE(Save(file, kNew));
+        EXPECT_EQ(drop.failures, 2);
+    }
+
     void MakeOldFile() {
         std::filesystem::remove(PathOf("doc.smp"));
         auto file = Open("doc.smp", 2);
@@ -201,9 +209,7 @@ TEST_F(SubsetFileUndoTest, AnUndoThatDidNotLandIsTriedAgainAtTheClose) {
     {
         SDropAfterTheHeader drop;
         auto file = Open("doc.smp", 4);
-        drop.Install(*file);
-        EXPECT_FALSE(Save(*file, kNew));
-        EXPECT_EQ(drop.failures, 2);
+        SaveWhileTheShareDrops(*file, drop);
         // Until the undo lands, the disk may name the new document: it stays readable.
         SDocument meanwhile;
         ASSERT_TRUE(ReadDocument(meanwhile));
@@ -258,9 +264,7 @@ TEST_P(SubsetFileUndoElsewhereTest, AKeptUndoNeverLandsOnAFileAnotherProgramWrot
     {
         SDropAfterTheHeader drop;
         auto file = Open("doc.smp", 4);
-        drop.Install(*file);
-        EXPECT_FALSE(Save(*file, kNew));
-        EXPECT_EQ(drop.failures, 2);
+        SaveWhileTheShareDrops(*file, drop);
         file->SetIoHook({});
         if (GetParam() == EOtherWrite::CopiedOver) {
             WriteAll(PathOf("doc.smp"), others);
