@@ -37,6 +37,12 @@ private:
     IUserMessageService* m_previous;
 };
 
+// The catalogue takes the program's own samples (application T410), as the program's does.
+inline void TakeOwnSamples(CFileManager& catalogue) {
+    catalogue.AddKnownApplication(CStr(u"T410"));
+    catalogue.SetIncludeList({{FATTR_APPNAME, CStr(u"T410"), 4}});
+}
+
 // One small sample of the program, a finished one, written at the path.
 inline void WriteSample(const std::filesystem::path& path, const CStr& description) {
     CSubsetFile file(nullptr, SpecOf(path), CHubKey{0, SpecOf(path).GetPath()}, 2);

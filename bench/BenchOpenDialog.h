@@ -1,15 +1,21 @@
 #pragma once
 // What the benchmarks of the Open dialog share: the dialog of an item record over a folder of
-// samples, made first and run later, so that a benchmark's clock can start in between, and the rows
-// the dialog's list shows.
+// samples, made first and run later, so that a benchmark's clock can start in between, the rows
+// the dialog's list shows, and an Escape once it shows them all.
 #include "core/storage/FileSpec.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/files/ShellFileDialog.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialogWindow.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 #include <filesystem>
@@ -23,6 +29,58 @@ inline int ListedRows(QDialog& dialog) {
     const auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
+
+// Looks at the file dialog every few milliseconds from its show until its list shows every sample
+// (each one read by then), then presses Escape (rejects it) as the user would, and notes when on
+// the clock. A dialog whose list has not filled by the clock's limit is rejected all the same.
+class CEscapeWhenListed : public QObject {
+public:
+    CEscapeWhenListed(const QElapsedTimer& clock, int samples, qint64 giveUpMs)
+        : m_clock(clock), m_samples(samples), m_giveUpMs(giveUpMs) {
+        qApp->installEventFilter(this);
+    }
+    ~CEscapeWhenListed() override { qApp->removeEventFilter(this); }
+    CEscapeWhenListed(const CEscapeWhenListed&) = delete;
+    CEscapeWhenListed& operator=(const CEscapeWhenListed&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog =
+            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
+        if (dialog && !m_dialog) {
+            m_dialog = dialog;
+            Later();
+        }
+        return false;
+    }
+
+    // When the list showed every sample, and when Escape was pressed; -1 until then.
+    double listedMs = -1;
+    double escapeMs = -1;
+
+private:
+    double Now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
+    void Later() {
+        QTimer::singleShot(5, m_dialog, [this] { Look(); });
+    }
+    void Look() {
+        if (!m_dialog)
+            return;
+        const bool listed = ListedRows(*m_dialog) >= m_samples;
+        if (listed || m_clock.elapsed() > m_giveUpMs) {
+            if (listed)
+                listedMs = Now();
+            escapeMs = Now();
+            m_dialog->reject();
+            return;
+        }
+        Later();
+    }
+
+    const QElapsedTimer& m_clock;
+    const int m_samples;
+    const qint64 m_giveUpMs;
+    QPointer<NPlatform::CFileDialogWindow> m_dialog;
+};
 
 // The item dialog of the record over the folder's samples (*.SMP).
 class CSampleItemDialog {

@@ -10,12 +10,10 @@
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/runtime/UserMessage.h"
 #include "forms/files/FileTypeTable.h"
-#include "platform/window/FileDialogWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,59 +27,13 @@ constexpr int kOpenRecord = 3;
 constexpr qint64 kGiveUpMs = 600000;
 
 using NBench::CAlwaysYes;
-using NBench::ListedRows;
+using NBench::CEscapeWhenListed;
 using NBench::SpecOf;
 
 const NBench::CLinkedSampleFolder& Samples(int count) {
     return NBench::LinkedSamples("hgporo-bench-dialog-close-", count,
                                  CStr(u"A sample of the dialog close benchmark"));
 }
-
-// Looks at the dialog every few milliseconds from its show until its list shows every sample (each
-// one read by then), then presses Escape (rejects it) as the user would, and notes when.
-class CEscapeWhenListed : public QObject {
-public:
-    CEscapeWhenListed(const QElapsedTimer& clock, int samples) : m_clock(clock), m_samples(samples) {
-        qApp->installEventFilter(this);
-    }
-    ~CEscapeWhenListed() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog =
-            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
-        if (dialog && !m_dialog) {
-            m_dialog = dialog;
-            Later();
-        }
-        return false;
-    }
-
-    double listedMs = -1;
-    double escapeMs = -1;
-
-private:
-    double Now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
-    void Later() {
-        QTimer::singleShot(5, m_dialog, [this] { Look(); });
-    }
-    void Look() {
-        if (!m_dialog)
-            return;
-        const bool listed = ListedRows(*m_dialog) >= m_samples;
-        if (listed || m_clock.elapsed() > kGiveUpMs) {
-            if (listed)
-                listedMs = Now();
-            escapeMs = Now();
-            m_dialog->reject();
-            return;
-        }
-        Later();
-    }
-
-    const QElapsedTimer& m_clock;
-    const int m_samples;
-    QPointer<NPlatform::CFileDialogWindow> m_dialog;
-};
 
 // Turns the loop every millisecond until the folder's database holds what the dialog read, and
 // notes the longest time between two turns.
@@ -118,12 +70,11 @@ void BM_OpenDialogClosedOverAnUnreadFolder(benchmark::State& state) {
         samples.DropCatalogue();
         CAlwaysYes yes;
         CFileManager catalogue(CStr(u"T410"));
-        catalogue.AddKnownApplication(CStr(u"T410"));
-        catalogue.SetIncludeList({{FATTR_APPNAME, CStr(u"T410"), 4}});
+        NBench::TakeOwnSamples(catalogue);
         NBench::CSampleItemDialog dialog(record, samples.Folder());
         QElapsedTimer clock;
         clock.start();
-        CEscapeWhenListed escape(clock, count);
+        CEscapeWhenListed escape(clock, count, kGiveUpMs);
         dialog.Run();
         const double closedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (escape.listedMs < 0) {

@@ -8,13 +8,10 @@
 #include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
 #include "forms/files/FileTypeTable.h"
-#include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -31,7 +28,7 @@ constexpr int kRounds = 50;
 constexpr qint64 kGiveUpMs = 600000;
 
 using NBench::CAlwaysYes;
-using NBench::ListedRows;
+using NBench::CEscapeWhenListed;
 using NBench::SpecOf;
 
 double ResidentMegabytes() {
@@ -55,47 +52,6 @@ double TrimmedResidentMegabytes() {
     return ResidentMegabytes();
 }
 
-// Presses Escape (rejects the dialog) once its list shows every sample, each one read by then.
-class CEscapeWhenListed : public QObject {
-public:
-    explicit CEscapeWhenListed(int samples) : m_samples(samples) {
-        m_clock.start();
-        qApp->installEventFilter(this);
-    }
-    ~CEscapeWhenListed() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog =
-            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
-        if (dialog && !m_dialog) {
-            m_dialog = dialog;
-            Later();
-        }
-        return false;
-    }
-
-    bool listed = false;
-
-private:
-    void Later() {
-        QTimer::singleShot(5, m_dialog, [this] { Look(); });
-    }
-    void Look() {
-        if (!m_dialog)
-            return;
-        listed = ListedRows(*m_dialog) >= m_samples;
-        if (listed || m_clock.elapsed() > kGiveUpMs) {
-            m_dialog->reject();
-            return;
-        }
-        Later();
-    }
-
-    const int m_samples;
-    QElapsedTimer m_clock;
-    QPointer<NPlatform::CFileDialogWindow> m_dialog;
-};
-
 // What the dialog's threads hold is let go on threads of their own after its close: the loop
 // turns until they have ended.
 void SettleAfterTheDialog() {
@@ -117,8 +73,7 @@ void BM_OpenDialogRoundsOverAnUnreadFolder(benchmark::State& state) {
         samples.DropCatalogue();
         CAlwaysYes yes;
         CFileManager catalogue(CStr(u"T410"));
-        catalogue.AddKnownApplication(CStr(u"T410"));
-        catalogue.SetIncludeList({{FATTR_APPNAME, CStr(u"T410"), 4}});
+        NBench::TakeOwnSamples(catalogue);
         const double before = ResidentMegabytes();
         double firstResident = 0;
         double firstHeap = 0;
@@ -130,9 +85,11 @@ void BM_OpenDialogRoundsOverAnUnreadFolder(benchmark::State& state) {
         clock.start();
         for (int round = 1; round <= kRounds; ++round) {
             NBench::CSampleItemDialog dialog(record, samples.Folder());
-            CEscapeWhenListed escape(kSamples);
+            QElapsedTimer roundClock;
+            roundClock.start();
+            CEscapeWhenListed escape(roundClock, kSamples, kGiveUpMs);
             dialog.Run();
-            if (!escape.listed) {
+            if (escape.listedMs < 0) {
                 state.SkipWithError("the dialog never listed every sample");
                 return;
             }

@@ -100,6 +100,20 @@ protected:
         share->HoldBelow(shareRoot);
     }
 
+    // The share at the folder is silent from the start: the program starts all the same, and its
+    // window comes within the user's limit.
+    void StartWithTheShareSilentAt(const std::string& name) {
+        PutShareAt(name);
+        share->Stall();
+        const SClock::time_point start = SClock::now();
+        ASSERT_TRUE(Start("T430", "", false));
+        const SClock::duration took = SClock::now() - start;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_LT(took, kWindowLimit)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms to the window";
+    }
+
     // The boxes shown whose text names the folder: at the start, and once the program runs (where the
     // test's recorder takes them).
     std::vector<std::u16string> BoxesNaming(const std::string& folder) const {
@@ -205,15 +219,7 @@ TEST_F(ShareCommandsTest, NewSampleTakesTheFirstNameNoFileOfTheFolderHas) {
 // --- the units' and the service tests' folders on a share that does not answer at the start -------
 
 TEST_F(ShareCommandsTest, UnitFilesOnAShareThatDoesNotAnswerAreToldOfOnceAndHoldNothing) {
-    PutShareAt("Hardware");
-    share->Stall();
-    const SClock::time_point start = SClock::now();
-    ASSERT_TRUE(Start("T430", "", false));
-    const SClock::duration took = SClock::now() - start;
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->IsWindowVisible());
-    EXPECT_LT(took, kWindowLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-                                  << " ms to the window";
+    ASSERT_NO_FATAL_FAILURE(StartWithTheShareSilentAt("Hardware"));
     // The frame's start-up message has come and gone: the units' start ran.
     Advance(1000);
     Settle();
@@ -231,15 +237,7 @@ TEST_F(ShareCommandsTest, UnitFilesOnAShareThatDoesNotAnswerAreToldOfOnceAndHold
 // The program folder's service folder lies on the share, and with it the user-diagnostics and the
 // template folders inside it: one box for the share, and the window comes.
 TEST_F(ShareCommandsTest, AServiceFolderThatDoesNotAnswerIsToldOfOnceWithTheFoldersInsideIt) {
-    PutShareAt("service");
-    share->Stall();
-    const SClock::time_point start = SClock::now();
-    ASSERT_TRUE(Start("T430", "", false));
-    const SClock::duration took = SClock::now() - start;
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->IsWindowVisible());
-    EXPECT_LT(took, kWindowLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-                                  << " ms to the window";
+    ASSERT_NO_FATAL_FAILURE(StartWithTheShareSilentAt("service"));
     ASSERT_TRUE(RunUntil([] { return Unit() != nullptr; }, NEndToEnd::kStartLimitMs));
     Settle();
 

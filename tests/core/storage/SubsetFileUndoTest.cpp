@@ -56,6 +56,29 @@ void PrintTo(const SUndoCase& undoCase, std::ostream* os) {
     *os << undoCase.name;
 }
 
+// A share that drops just after the save's header is written: the header's sync fails, then the
+// undo's first write; every other step goes through. Declared before the file, so that its close
+// still goes through the hook.
+struct SDropAfterTheHeader {
+    bool headerWritten = false;
+    int failures = 0;
+
+    void Install(CSubsetFile& file) {
+        file.SetIoHook([this](const SSubsetFileIo& io) {
+            if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
+                headerWritten = true;
+                return true;
+            }
+            // The header's sync, then the undo's first write.
+            if (headerWritten && failures < 2) {
+                ++failures;
+                return false;
+            }
+            return true;
+        });
+    }
+};
+
 class CUndoRig : public CSubsetFileTestBase {
 protected:
     // A document's save as its window makes it: every part written, one commit, undone when it fails.
@@ -70,6 +93,14 @@ protected:
             return false;
         }
         return file.RollbackUnless(file.Commit());
+    }
+
+    // The new document's save while the share drops after its header: it fails, at the header's
+    // sync and at the undo's first write.
+    static void SaveWhileTheShareDrops(CSubsetFile& file, SDropAfterTheHeader& drop) {
+        drop.Install(file);
+        EXPECT_FALSE(Save(file, kNew));
+        EXPECT_EQ(drop.failures, 2);
     }
 
     void MakeOldFile() {
@@ -176,23 +207,9 @@ TEST_F(SubsetFileUndoTest, AnUndoThatDidNotLandIsTriedAgainAtTheClose) {
     ASSERT_NO_FATAL_FAILURE(MakeOldFile());
     const std::string before = ReadAll(PathOf("doc.smp"));
     {
-        bool headerWritten = false;
-        int failures = 0;
+        SDropAfterTheHeader drop;
         auto file = Open("doc.smp", 4);
-        file->SetIoHook([&](const SSubsetFileIo& io) {
-            if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
-                headerWritten = true;
-                return true;
-            }
-            // The header's sync, then the undo's first write.
-            if (headerWritten && failures < 2) {
-                ++failures;
-                return false;
-            }
-            return true;
-        });
-        EXPECT_FALSE(Save(*file, kNew));
-        EXPECT_EQ(failures, 2);
+        SaveWhileTheShareDrops(*file, drop);
         // Until the undo lands, the disk may name the new document: it stays readable.
         SDocument meanwhile;
         ASSERT_TRUE(ReadDocument(meanwhile));
@@ -245,22 +262,9 @@ TEST_P(SubsetFileUndoElsewhereTest, AKeptUndoNeverLandsOnAFileAnotherProgramWrot
     }
     const std::string others = ReadAll(PathOf("other.smp"));
     {
-        bool headerWritten = false;
-        int failures = 0;
+        SDropAfterTheHeader drop;
         auto file = Open("doc.smp", 4);
-        file->SetIoHook([&](const SSubsetFileIo& io) {
-            if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
-                headerWritten = true;
-                return true;
-            }
-            if (headerWritten && failures < 2) {
-                ++failures;
-                return false;
-            }
-            return true;
-        });
-        EXPECT_FALSE(Save(*file, kNew));
-        EXPECT_EQ(failures, 2);
+        SaveWhileTheShareDrops(*file, drop);
         file->SetIoHook({});
         if (GetParam() == EOtherWrite::CopiedOver) {
             WriteAll(PathOf("doc.smp"), others);
