@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -618,22 +619,24 @@ bool CSubsetFile::CommitWhereSmaller() {
         return true;
     const std::uint64_t size = FileSize();
     const int lastError = m_lastError;
-    const std::vector<SMove> moves = PlanMovesDown();
-    WORD capacity = 0;
-    std::size_t directorySize = 0;
-    const CFreeList beforeRoom = m_directory->GetFreeList();
-    // The directory itself may be all that lies at the end.
-    m_dirty = true;
-    const DWORD room = TakeDirectoryRoom(capacity, directorySize);
-    const std::uint64_t end =
-        room == 0 ? 0 : EndAfterCommit(std::uint64_t{room} + kSegmentHeaderSize + directorySize);
-    m_lastError = lastError;
-    if (end == 0 || end >= size) {
+    // The parts moved first take the lowest free places, and what they leave may hold no room the
+    // directory fits; the directory placed first may leave a part where it is. The order that ends
+    // the file sooner is the one committed.
+    std::optional<bool> directoryFirst;
+    std::uint64_t shortest = size;
+    for (const bool first : {false, true}) {
+        const std::uint64_t end = PlannedEnd(first);
         ForgetPlan();
-        return true;
+        if (end != 0 && end < shortest) {
+            shortest = end;
+            directoryFirst = first;
+        }
     }
-    // The commit takes the same room again once the moved parts are written.
-    RestoreFreeList(beforeRoom);
+    m_lastError = lastError;
+    if (!directoryFirst)
+        return true;
+    // The commit takes the directory's room in the same way once the moved parts are written.
+    const std::vector<SMove> moves = PlanCompaction(*directoryFirst);
     for (const SMove& move : moves) {
         std::string image(move.length, '\0');
         errno = 0;
@@ -643,6 +646,29 @@ bool CSubsetFile::CommitWhereSmaller() {
         }
     }
     return CommitDirectory();
+}
+
+std::vector<CSubsetFile::SMove> CSubsetFile::PlanCompaction(bool directoryFirst) {
+    // The directory itself may be all that lies at the end.
+    m_dirty = true;
+    if (!directoryFirst)
+        return PlanMovesDown();
+    WORD capacity = 0;
+    std::size_t size = 0;
+    const DWORD room = TakeDirectoryRoom(capacity, size);
+    std::vector<SMove> moves = PlanMovesDown();
+    // Kept free for the directory, which takes the lowest room it fits again at the commit.
+    if (room != 0)
+        GiveBack(room, kSegmentHeaderSize + size);
+    return moves;
+}
+
+std::uint64_t CSubsetFile::PlannedEnd(bool directoryFirst) {
+    PlanCompaction(directoryFirst);
+    WORD capacity = 0;
+    std::size_t size = 0;
+    const DWORD room = TakeDirectoryRoom(capacity, size);
+    return room == 0 ? 0 : EndAfterCommit(std::uint64_t{room} + kSegmentHeaderSize + size);
 }
 
 std::vector<CSubsetFile::SMove> CSubsetFile::PlanMovesDown() {

@@ -283,6 +283,12 @@ private:
     // Points the directory in memory at free places lower in the file for the parts at its end,
     // from the last one down while each finds one: the copies the commit then has to write.
     std::vector<SMove> PlanMovesDown();
+    // The moves of a commit that shortens the file, planned as PlanMovesDown does; with the
+    // directory first, the lowest room it fits is kept free of them.
+    std::vector<SMove> PlanCompaction(bool directoryFirst);
+    // Where the file ends after the commit of that plan, which is left planned; 0 when the
+    // directory finds no room.
+    std::uint64_t PlannedEnd(bool directoryFirst);
     // The directory in memory is again the one on the disk; nothing was written.
     void ForgetPlan();
     // Where the document ends once a commit puts its directory at [.., directoryEnd); 0 while a

@@ -32,7 +32,10 @@ protected:
         }
         return file.RollbackUnless(file.Commit());
     }
-    static std::string Version(int save) { return Payload(6000, static_cast<char>(save)); }
+    // Longer by `growth` bytes at every odd save.
+    static std::string Version(int save, std::size_t growth = 0) {
+        return Payload(6000 + growth * static_cast<std::size_t>(save % 2), static_cast<char>(save));
+    }
 
     std::uintmax_t SizeOf(const std::string& name) const { return std::filesystem::file_size(PathOf(name)); }
 
@@ -49,24 +52,33 @@ protected:
 };
 
 // Three saves of a document, each once with the second commit and once without: the file
-// with it is never longer, and after each save holds no hole the size of the document.
+// with it is never longer, and after each save holds no hole the size of the document. The first
+// part keeps its size, or is a few bytes longer at every other save, as a name typed longer and
+// shorter again: then the room its old place and the old directory leave is a few bytes short of
+// holding both it and the new directory.
 TEST_F(SubsetFileCompactTest, ASecondCommitLeavesTheFileNoLongerAndWithoutAHoleTheSizeOfTheDocument) {
-    {
-        auto compacted = Open("compacted.smp", 2);
-        auto plain = Open("plain.smp", 2);
-        ASSERT_TRUE(Save(*compacted, Version(0), "second"));
-        ASSERT_TRUE(Save(*plain, Version(0), "second"));
-    }
-    auto compacted = Open("compacted.smp", 4);
-    auto plain = Open("plain.smp", 4);
-    for (int save = 1; save <= 3; ++save) {
-        ASSERT_TRUE(Save(*compacted, Version(save), "second"));
-        ASSERT_TRUE(compacted->CommitWhereSmaller()) << save;
-        ASSERT_TRUE(Save(*plain, Version(save), "second"));
-        EXPECT_LE(SizeOf("compacted.smp"), SizeOf("plain.smp")) << "save " << save;
-        EXPECT_LT(SizeOf("compacted.smp"), DocumentBytes("compacted.smp") * 3 / 2) << "save " << save;
-        EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("compacted.smp")), "") << save;
-        EXPECT_EQ(ReadBack(*compacted, 5), Version(save));
+    for (const std::size_t growth : {std::size_t{0}, std::size_t{4}}) {
+        SCOPED_TRACE(growth);
+        const std::string compactedName = "compacted" + std::to_string(growth) + ".smp";
+        const std::string plainName = "plain" + std::to_string(growth) + ".smp";
+        {
+            auto compacted = Open(compactedName, 2);
+            auto plain = Open(plainName, 2);
+            ASSERT_TRUE(Save(*compacted, Version(0), "second"));
+            ASSERT_TRUE(Save(*plain, Version(0), "second"));
+        }
+        auto compacted = Open(compactedName, 4);
+        auto plain = Open(plainName, 4);
+        for (int save = 1; save <= 3; ++save) {
+            const std::string version = Version(save, growth);
+            ASSERT_TRUE(Save(*compacted, version, "second"));
+            ASSERT_TRUE(compacted->CommitWhereSmaller()) << save;
+            ASSERT_TRUE(Save(*plain, version, "second"));
+            EXPECT_LE(SizeOf(compactedName), SizeOf(plainName)) << "save " << save;
+            EXPECT_LT(SizeOf(compactedName), DocumentBytes(compactedName) * 3 / 2) << "save " << save;
+            EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf(compactedName)), "") << save;
+            EXPECT_EQ(ReadBack(*compacted, 5), version);
+        }
     }
 }
 
@@ -75,6 +87,11 @@ TEST_F(SubsetFileCompactTest, NoCommitIsMadeWhereItWouldNotMakeTheFileShorter) {
     {
         auto file = Open("doc.smp", 2);
         ASSERT_TRUE(Save(*file, Version(0), "second"));
+        // The new file's first, empty directory lay in front of the parts: the saved one moves into
+        // its room and the file ends behind the parts.
+        const std::uintmax_t saved = SizeOf("doc.smp");
+        ASSERT_TRUE(file->CommitWhereSmaller());
+        EXPECT_LT(SizeOf("doc.smp"), saved);
     }
     const std::string before = ReadAll(PathOf("doc.smp"));
     auto file = Open("doc.smp", 4);
@@ -99,7 +116,7 @@ struct SCompaction {
 
 class SubsetFileCompactStepsTest : public SubsetFileCompactTest {
 protected:
-    SCompaction CompactFailing(int failing, int failures) {
+    SCompaction CompactFailing(int failing, int failures, std::size_t growth) {
         SCompaction result;
         // Declared before the file: its close still goes through the hook.
         bool readFailed = false;
@@ -109,7 +126,7 @@ protected:
             EXPECT_TRUE(Save(*file, Version(0), "second"));
         }
         auto file = Open("doc.smp", 4);
-        EXPECT_TRUE(Save(*file, Version(1), "second"));
+        EXPECT_TRUE(Save(*file, Version(1, growth), "second"));
         file->SetIoHook(
             [&result, &readFailed, failing, failures](const SSubsetFileIo& io) {
                 const int now = result.steps++;
@@ -129,18 +146,22 @@ protected:
 };
 
 // Every step of the second commit, reads included, fails (once, or from then on): it answers
-// false, and once undone and closed the file opens and holds the saved document.
+// false, and once undone and closed the file opens and holds the saved document. The part saved
+// keeps its size (the parts move first), or grew by a few bytes (the directory goes first).
 TEST_F(SubsetFileCompactStepsTest, AFailingSecondCommitLeavesTheSavedDocumentAndSaysSo) {
-    const int steps = CompactFailing(1 << 20, 0).steps;
-    ASSERT_GT(steps, 2);
-    for (const int failures : {1, 2, 1 << 20}) {
-        for (int failing = 0; failing < steps; ++failing) {
-            // A step after the new header is on the disk (a free mark, the cut) may fail with the
-            // commit landed; the file is then only longer than it need be.
-            CompactFailing(failing, failures);
-            EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("doc.smp")), "") << "step " << failing;
-            auto file = Open("doc.smp", 3);
-            EXPECT_EQ(ReadBack(*file, 5), Version(1)) << "step " << failing;
+    for (const std::size_t growth : {std::size_t{0}, std::size_t{4}}) {
+        SCOPED_TRACE(growth);
+        const int steps = CompactFailing(1 << 20, 0, growth).steps;
+        ASSERT_GT(steps, 2);
+        for (const int failures : {1, 2, 1 << 20}) {
+            for (int failing = 0; failing < steps; ++failing) {
+                // A step after the new header is on the disk (a free mark, the cut) may fail with the
+                // commit landed; the file is then only longer than it need be.
+                CompactFailing(failing, failures, growth);
+                EXPECT_EQ(NContainerCheck::CheckContainerFile(PathOf("doc.smp")), "") << "step " << failing;
+                auto file = Open("doc.smp", 3);
+                EXPECT_EQ(ReadBack(*file, 5), Version(1, growth)) << "step " << failing;
+            }
         }
     }
 }

@@ -32,8 +32,7 @@ struct SSizesCase {
     int field;
     int next;
     std::array<const char16_t*, 3> values;
-    // The file's size after each save before; 0 where it is not held to it (a sample's and a
-    // method's second save still end larger: 56,862 against 42,336 and 56,506 against 41,980).
+    // The file's size after each save before.
     std::array<std::uintmax_t, 3> before;
 };
 
@@ -103,10 +102,8 @@ TEST_P(ThreeSavesSizeTest, NoSaveLeavesTheFileLongerThanBefore) {
     for (std::size_t save = 0; save < sizes.size(); ++save)
         std::cout << " " << sizes[save] << " (before " << c.before[save] << ")";
     std::cout << "\n";
-    for (std::size_t save = 0; save < sizes.size(); ++save) {
-        if (c.before[save] != 0)
-            EXPECT_LE(sizes[save], c.before[save]) << "save " << save;
-    }
+    for (std::size_t save = 0; save < sizes.size(); ++save)
+        EXPECT_LE(sizes[save], c.before[save]) << "save " << save;
     CloseWindow(window);
 }
 
@@ -117,37 +114,25 @@ constexpr int kHasDensities = 139;
 constexpr int kSampleId = 1012;
 constexpr int kSampleMass = 1110;
 
-INSTANTIATE_TEST_SUITE_P(Documents, ThreeSavesSizeTest,
-                         ::testing::Values(SSizesCase{"Penetrometer",
-                                                      EKind::Penetrometer,
-                                                      "SIZED.PEN",
-                                                      kAssemblyMass,
-                                                      kPenConstant,
-                                                      {u"61.25", u"62.5", u"63.75"},
-                                                      {29224, 43750, 15175}},
-                                           SSizesCase{"Material",
-                                                      EKind::Material,
-                                                      "SIZED.MTP",
-                                                      kSurfaceArea,
-                                                      kHasDensities,
-                                                      {u"1.5", u"2.5", u"3.5"},
-                                                      {29196, 43722, 15153}},
-                                           SSizesCase{"Sample",
-                                                      EKind::Sample,
-                                                      "SIZED.SMP",
-                                                      kSampleId,
-                                                      kSampleMass,
-                                                      {u"First edit", u"Second edit", u"Third edit"},
-                                                      {57486, 0, 56862}},
-                                           SSizesCase{"Method",
-                                                      EKind::Method,
-                                                      "SIZED.MTH",
-                                                      kSampleId,
-                                                      kSampleMass,
-                                                      {u"First edit", u"Second edit", u"Third edit"},
-                                                      {57264, 0, 56506}}),
-                         [](const ::testing::TestParamInfo<SSizesCase>& info) {
-                             return std::string(info.param.name);
-                         });
+// A penetrometer or a material file: a number typed into a field, the focus then moved on.
+SSizesCase NumberCase(const char* name, EKind kind, const char* file, int field, int next,
+                      std::array<const char16_t*, 3> values, std::array<std::uintmax_t, 3> before) {
+    return {name, kind, file, field, next, values, before};
+}
+
+// A sample or a method: its Sample ID typed longer and shorter again.
+SSizesCase IdCase(const char* name, EKind kind, const char* file, std::array<std::uintmax_t, 3> before) {
+    return {name, kind, file, kSampleId, kSampleMass, {u"First edit", u"Second edit", u"Third edit"}, before};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ThreeSavesSizeTest,
+    ::testing::Values(NumberCase("Penetrometer", EKind::Penetrometer, "SIZED.PEN", kAssemblyMass,
+                                 kPenConstant, {u"61.25", u"62.5", u"63.75"}, {29224, 43750, 15175}),
+                      NumberCase("Material", EKind::Material, "SIZED.MTP", kSurfaceArea, kHasDensities,
+                                 {u"1.5", u"2.5", u"3.5"}, {29196, 43722, 15153}),
+                      IdCase("Sample", EKind::Sample, "SIZED.SMP", {57486, 42336, 56862}),
+                      IdCase("Method", EKind::Method, "SIZED.MTH", {57264, 41980, 56506})),
+    [](const ::testing::TestParamInfo<SSizesCase>& info) { return std::string(info.param.name); });
 
 } // namespace
