@@ -3,6 +3,7 @@
 // window takes it.
 #include "reduction/average/T2SampleAverage.h"
 #include "BundleOfTubes.h"
+#include "SampleAveragingClicks.h"
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSubsystem.h"
 #include "core/catalogue/SubsetFactory.h"
@@ -213,16 +214,8 @@ protected:
             files.Choose({Spec(name).GetPath().Value()});
         NPlatform::CScriptedDialogRunner runner;
         NPlatform::CScopedDialogRunner scope{runner};
-        runner.OnNextDialog([&names](CDialog& dialog) -> INT_PTR {
-            NPlatform::ActivateForTest(&dialog);
-            for (std::size_t row = 0; row < names.size(); ++row) {
-                NPlatform::SimulateClick(
-                    dialog.GetDlgItem(CT2SampleAverage::kBrowseControl + static_cast<int>(row)));
-                NPlatform::ProcessUiEvents();
-            }
-            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
+        runner.OnNextDialog([&names](CDialog& dialog) {
+            return NSampleAveragingTest::BrowseEachRowThenOk(dialog, names.size());
         });
         RunSampleAveraging();
         CFileSelector::SetSystemFileDialog(previousShell);

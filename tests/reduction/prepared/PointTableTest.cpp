@@ -21,7 +21,7 @@ SGraphRange PressureRange(double a, double b) {
 }
 
 // Volume 0.001 mL per pressure unit: a straight line that every fit reproduces.
-std::vector<SPoint> Line(std::initializer_list<double> pressures) {
+std::vector<SPoint> Line(const std::vector<double>& pressures) {
     std::vector<SPoint> points;
     for (double p : pressures)
         points.push_back({p, 0.001 * p});
@@ -55,122 +55,101 @@ TEST(PointTable, RangeStartAboveTheFirstPointsGivesAFittedStartRow) {
     EXPECT_NEAR(data->GetRow(0, 1).Get(COL_CUMULATIVE_VOLUME), 0.005, 1e-7);
 }
 
-TEST(PointTable, RangeEndGivesAFittedEndRowAndEndsTheSet) {
-    CSampleParts parts;
-    parts.AddSet(Line({10, 20, 30, 40, 50, 60}));
-    const SGraphRange graph = PressureRange(0, 35);
-    auto data = parts.Make(&graph);
-    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 20, 30, 35}));
-    EXPECT_NEAR(data->GetRow(0, 3).Get(COL_CUMULATIVE_VOLUME), 0.035, 1e-7);
-}
-
-TEST(PointTable, ADipBackInsideAnIntrusionSetDoesNotEndIt) {
-    CSampleParts parts;
-    // 11 lies below the range start after 20: it moved back, so the scan goes on.
-    parts.AddSet(Line({10, 20, 11, 30, 200, 300}));
-    const SGraphRange graph = PressureRange(12, 100);
-    auto data = parts.Make(&graph);
-    const std::vector<double> pressures = Column(*data, 0, COL_PRESSURE);
-    ASSERT_EQ(pressures.size(), 5u);
-    EXPECT_EQ(pressures[0], 12.0); // fitted start row
-    EXPECT_EQ(pressures[1], 20.0);
-    EXPECT_EQ(pressures[2], 11.0);
-    EXPECT_EQ(pressures[3], 30.0);
-    EXPECT_EQ(pressures[4], 100.0); // fitted end row at the first point beyond that still rises
-}
-
-TEST(PointTable, AFirstPointOnTheRangeStartKeepsTheSet) {
-    CSampleParts parts;
-    parts.AddSet(Line({10, 20, 30}));
-    const SGraphRange graph = PressureRange(10, 1000);
-    auto data = parts.Make(&graph);
-    EXPECT_EQ(Column(*data, 0, COL_PRESSURE), (std::vector<double>{10, 20, 30}));
-    EXPECT_FALSE(data->WillSubtractFirstVolume());
+// The rows a set gives within a pressure range: the points inside it, and fitted rows on its ends
+// whose volumes follow the line.
+TEST(PointTable, ASetGivesItsPointsInsideTheRangeAndFittedRowsOnItsEnds) {
+    struct SCase {
+        const char* name;
+        std::vector<double> points;
+        double start;
+        double end;
+        std::vector<double> rows;
+    };
+    const SCase cases[] = {
+        {"the range end gives a fitted end row and ends the set",
+         {10, 20, 30, 40, 50, 60},
+         0,
+         35,
+         {10, 20, 30, 35}},
+        // 11 lies below the range start after 20: it moved back, so the scan goes on; the end row is
+        // fitted at the first point beyond that still rises.
+        {"a dip back inside an intrusion set does not end it",
+         {10, 20, 11, 30, 200, 300},
+         12,
+         100,
+         {12, 20, 11, 30, 100}},
+        {"a first point on the range start keeps the set", {10, 20, 30}, 10, 1000, {10, 20, 30}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSampleParts parts;
+        parts.AddSet(Line(c.points));
+        const SGraphRange graph = PressureRange(c.start, c.end);
+        auto data = parts.Make(&graph);
+        EXPECT_EQ(Column(*data, 0, COL_PRESSURE), c.rows);
+        for (std::size_t j = 0; j < c.rows.size(); ++j)
+            EXPECT_NEAR(data->GetRow(0, static_cast<WORD>(j)).Get(COL_CUMULATIVE_VOLUME), 0.001 * c.rows[j],
+                        1e-7)
+                << "row " << j;
+        // Only a range start above the first point takes the first row's volume off.
+        EXPECT_EQ(data->WillSubtractFirstVolume(), c.start > c.points.front());
+    }
 }
 
 // A point just inside, exactly on or just beyond either end of the pressure range (the default one,
 // 0.1 to 61,000), in a rising and in a falling set: the set keeps its row count, a point on an end
 // is a row of its own, and one beyond an end gives way to a fitted row on the end.
 TEST(PointTable, APointOnEitherEndOfTheRangeIsKept) {
+    // Where the point stands: after or before the rising set's points, or first or last in a
+    // falling set that follows a rising one.
+    enum EPlace { RisingLast, RisingFirst, FallingFirst, FallingLast };
     struct SCase {
         const char* name;
-        std::vector<double> rising;
-        std::vector<double> falling;  // empty: no falling set
-        std::vector<double> expected; // the rows of the last set
+        EPlace place;
+        double point;
+        double row; // the row the point gives
     };
-    const std::vector<double> before = {1, 10, 100};
     const SCase cases[] = {
-        {"rising, last point just below the end",
-         {1, 10, 100, 1000, 10000, 60999.99},
-         {},
-         {1, 10, 100, 1000, 10000, 60999.99}},
-        {"rising, last point on the end",
-         {1, 10, 100, 1000, 10000, 61000},
-         {},
-         {1, 10, 100, 1000, 10000, 61000}},
-        {"rising, last point just above the end",
-         {1, 10, 100, 1000, 10000, 61000.01},
-         {},
-         {1, 10, 100, 1000, 10000, 61000}},
-        {"rising, first point just below the start",
-         {0.09, 1, 10, 100, 1000, 10000},
-         {},
-         {0.1, 1, 10, 100, 1000, 10000}},
-        {"rising, first point on the start",
-         {0.1, 1, 10, 100, 1000, 10000},
-         {},
-         {0.1, 1, 10, 100, 1000, 10000}},
-        {"rising, first point just above the start",
-         {0.11, 1, 10, 100, 1000, 10000},
-         {},
-         {0.11, 1, 10, 100, 1000, 10000}},
-        {"falling, first point just above the top",
-         before,
-         {61000.01, 10000, 1000, 100, 10, 1},
-         {61000, 10000, 1000, 100, 10, 1}},
-        {"falling, first point on the top",
-         before,
-         {61000, 10000, 1000, 100, 10, 1},
-         {61000, 10000, 1000, 100, 10, 1}},
-        {"falling, first point just below the top",
-         before,
-         {60999.99, 10000, 1000, 100, 10, 1},
-         {60999.99, 10000, 1000, 100, 10, 1}},
-        {"falling, last point just below the bottom",
-         before,
-         {10000, 1000, 100, 10, 1, 0.09},
-         {10000, 1000, 100, 10, 1, 0.1}},
-        {"falling, last point on the bottom",
-         before,
-         {10000, 1000, 100, 10, 1, 0.1},
-         {10000, 1000, 100, 10, 1, 0.1}},
-        {"falling, last point just above the bottom",
-         before,
-         {10000, 1000, 100, 10, 1, 0.11},
-         {10000, 1000, 100, 10, 1, 0.11}},
+        {"rising, last point just below the end", RisingLast, 60999.99, 60999.99},
+        {"rising, last point on the end", RisingLast, 61000, 61000},
+        {"rising, last point just above the end", RisingLast, 61000.01, 61000},
+        {"rising, first point just below the start", RisingFirst, 0.09, 0.1},
+        {"rising, first point on the start", RisingFirst, 0.1, 0.1},
+        {"rising, first point just above the start", RisingFirst, 0.11, 0.11},
+        {"falling, first point just above the top", FallingFirst, 61000.01, 61000},
+        {"falling, first point on the top", FallingFirst, 61000, 61000},
+        {"falling, first point just below the top", FallingFirst, 60999.99, 60999.99},
+        {"falling, last point just below the bottom", FallingLast, 0.09, 0.1},
+        {"falling, last point on the bottom", FallingLast, 0.1, 0.1},
+        {"falling, last point just above the bottom", FallingLast, 0.11, 0.11},
     };
-    const auto line = [](const std::vector<double>& pressures) {
-        std::vector<SPoint> points;
-        for (double p : pressures)
-            points.push_back({p, 0.001 * p});
+    const std::vector<double> rising = {1, 10, 100, 1000, 10000};
+    const std::vector<double> falling(rising.rbegin(), rising.rend());
+    // The points of the set with the case's point put in, or its rows with the row put in.
+    const auto with = [](std::vector<double> points, bool first, double value) {
+        points.insert(first ? points.begin() : points.end(), value);
         return points;
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool isFalling = c.place == FallingFirst || c.place == FallingLast;
+        const bool first = c.place == RisingFirst || c.place == FallingFirst;
+        const std::vector<double>& set = isFalling ? falling : rising;
         CSampleParts parts;
-        parts.AddSet(line(c.rising));
-        if (!c.falling.empty())
-            parts.AddSet(line(c.falling));
+        parts.AddSet(isFalling ? Line({1, 10, 100}) : Line(with(set, first, c.point)));
+        if (isFalling)
+            parts.AddSet(Line(with(set, first, c.point)));
         auto data = parts.Make();
-        const WORD set = c.falling.empty() ? 0 : 1;
-        ASSERT_EQ(data->GetDataSetCount(), set + 1);
-        const std::vector<double> pressures = Column(*data, set, COL_PRESSURE);
-        ASSERT_EQ(pressures.size(), c.expected.size());
+        const WORD last = isFalling ? 1 : 0;
+        ASSERT_EQ(data->GetDataSetCount(), last + 1);
+        const std::vector<double> expected = with(set, first, c.row);
+        const std::vector<double> pressures = Column(*data, last, COL_PRESSURE);
+        ASSERT_EQ(pressures.size(), expected.size());
         for (std::size_t j = 0; j < pressures.size(); ++j) {
-            EXPECT_NEAR(pressures[j], c.expected[j], c.expected[j] * 1e-7) << "row " << j;
+            EXPECT_NEAR(pressures[j], expected[j], expected[j] * 1e-7) << "row " << j;
             // The volumes follow the line, a fitted row on an end too.
-            EXPECT_NEAR(data->GetRow(set, static_cast<WORD>(j)).Get(COL_CUMULATIVE_VOLUME),
-                        0.001 * c.expected[j], 1e-6 + c.expected[j] * 1e-7)
+            EXPECT_NEAR(data->GetRow(last, static_cast<WORD>(j)).Get(COL_CUMULATIVE_VOLUME),
+                        0.001 * expected[j], 1e-6 + expected[j] * 1e-7)
                 << "row " << j;
         }
     }

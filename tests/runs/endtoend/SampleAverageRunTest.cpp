@@ -5,6 +5,7 @@
 // its sources have in common, and each of its summary figures lies within its sources'.
 #include "AnalysisRunRig.h"
 #include "tests/app/MenuBarSupport.h"
+#include "tests/reduction/average/SampleAveragingClicks.h"
 
 #include "app/T410App.h"
 #include "forms/editors/Container.h"
@@ -123,16 +124,8 @@ protected:
     CT2Sample* Average(const std::vector<std::string>& names) {
         for (const std::string& name : names)
             files.Choose({Local(SampleSpec(name))});
-        runner.OnNextDialog([&names](CDialog& dialog) -> INT_PTR {
-            NPlatform::ActivateForTest(&dialog);
-            for (std::size_t row = 0; row < names.size(); ++row) {
-                NPlatform::SimulateClick(
-                    dialog.GetDlgItem(CT2SampleAverage::kBrowseControl + static_cast<int>(row)));
-                NPlatform::ProcessUiEvents();
-            }
-            NPlatform::SimulateClick(dialog.GetDlgItem(IDOK));
-            NPlatform::ProcessUiEvents();
-            return IDOK;
+        runner.OnNextDialog([&names](CDialog& dialog) {
+            return NSampleAveragingTest::BrowseEachRowThenOk(dialog, names.size());
         });
         EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, CT410App::kSampleAveragingCommand));
         Settle();
