@@ -19,16 +19,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileIconProvider>
-#include <QPointer>
-#include <QTimer>
-#include <QTreeView>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>

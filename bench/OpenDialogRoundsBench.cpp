@@ -57,14 +57,19 @@ double TrimmedResidentMegabytes() {
 }
 
 // What the dialog's threads hold is let go on threads of their own after its close: the loop
-// turns until they have ended.
+// turns until they have ended. The lists of a closed dialog are freed on a thread no one counts
+// (tens of milliseconds for a hundred thousand names): the loop turns a quarter of a second more,
+// or its memory is counted in one round and not in the next.
 void SettleAfterTheDialog() {
+    constexpr qint64 kFreeingMs = 250;
     QElapsedTimer clock;
     clock.start();
     while (NPlatform::RunningFolderThreads() > 0 && clock.elapsed() < kGiveUpMs)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (int turn = 0; turn < 20; ++turn)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QElapsedTimer freeing;
+    freeing.start();
+    while (freeing.elapsed() < kFreeingMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // The figures noted at one moment of the rounds.
