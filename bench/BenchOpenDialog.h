@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,13 +31,16 @@ inline int ListedRows(QDialog& dialog) {
     return tree && tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
 }
 
-// Looks at the file dialog every few milliseconds from its show until its list shows every sample
-// (each one read by then), then presses Escape (rejects it) as the user would, and notes when on
-// the clock. A dialog whose list has not filled by the clock's limit is rejected all the same.
+// Looks at the file dialog (the program's, or the toolkit's: either lists the folder in its
+// "treeView") every few milliseconds from its show until its list shows every sample (each one read
+// by then), then presses Escape (rejects it) as the user would. Notes on the clock when the dialog
+// showed, when its list showed its first rows and every sample, when Escape was pressed, and the
+// longest time between two looks (the longest the dialog's loop did not turn). A dialog whose list
+// has not filled by the clock's limit is rejected all the same.
 class CEscapeWhenListed : public QObject {
 public:
-    CEscapeWhenListed(const QElapsedTimer& clock, int samples, qint64 giveUpMs)
-        : m_clock(clock), m_samples(samples), m_giveUpMs(giveUpMs) {
+    CEscapeWhenListed(const QElapsedTimer& clock, int samples, qint64 giveUpMs, int lookEveryMs = 5)
+        : m_clock(clock), m_samples(samples), m_giveUpMs(giveUpMs), m_lookEveryMs(lookEveryMs) {
         qApp->installEventFilter(this);
     }
     ~CEscapeWhenListed() override { qApp->removeEventFilter(this); }
@@ -44,31 +48,41 @@ public:
     CEscapeWhenListed& operator=(const CEscapeWhenListed&) = delete;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog =
-            event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
-        if (dialog && !m_dialog) {
+        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
+        if (dialog && !m_dialog && dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
             m_dialog = dialog;
+            shownMs = Now();
+            m_lastLookMs = shownMs;
             Later();
         }
         return false;
     }
 
-    // When the list showed every sample, and when Escape was pressed; -1 until then.
+    // Milliseconds on the clock; -1 until then.
+    double shownMs = -1;
+    double rowsMs = -1;
     double listedMs = -1;
     double escapeMs = -1;
+    double longestPauseMs = 0;
 
 private:
     double Now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
     void Later() {
-        QTimer::singleShot(5, m_dialog, [this] { Look(); });
+        QTimer::singleShot(m_lookEveryMs, m_dialog, [this] { Look(); });
     }
     void Look() {
         if (!m_dialog)
             return;
-        const bool listed = ListedRows(*m_dialog) >= m_samples;
+        const double now = Now();
+        longestPauseMs = std::max(longestPauseMs, now - m_lastLookMs);
+        m_lastLookMs = now;
+        const int rows = ListedRows(*m_dialog);
+        if (rows > 0 && rowsMs < 0)
+            rowsMs = now;
+        const bool listed = rows >= m_samples;
         if (listed || m_clock.elapsed() > m_giveUpMs) {
             if (listed)
-                listedMs = Now();
+                listedMs = now;
             escapeMs = Now();
             m_dialog->reject();
             return;
@@ -79,7 +93,9 @@ private:
     const QElapsedTimer& m_clock;
     const int m_samples;
     const qint64 m_giveUpMs;
-    QPointer<NPlatform::CFileDialogWindow> m_dialog;
+    const int m_lookEveryMs;
+    double m_lastLookMs = 0;
+    QPointer<QDialog> m_dialog;
 };
 
 // The item dialog of the record over the folder's samples (*.SMP).

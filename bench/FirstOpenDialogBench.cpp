@@ -19,16 +19,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileIconProvider>
-#include <QPointer>
-#include <QTimer>
-#include <QTreeView>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +52,7 @@ constexpr const char* kResultVariable = "HGPORO_BENCH_OPEN_RESULT";
 constexpr const char* kToolkitVariable = "HGPORO_BENCH_OPEN_TOOLKIT";
 constexpr const char* kChildBenchmark = "OpenDialogInThisProcess";
 
-using NBench::ListedRows;
+using NBench::CEscapeWhenListed;
 
 const NBench::CLinkedSampleFolder& Samples(int count) {
     return NBench::LinkedSamples("hgporo-bench-first-open-", count,
@@ -72,66 +68,6 @@ bool DropFileCache() {
     return static_cast<bool>(control);
 }
 
-// From the dialog's show, looks at it every millisecond until its list shows every sample (or a
-// while has passed), noting when it showed its first rows and the longest time between two looks
-// (the longest the loop did not turn), then presses Escape (rejects it) as the user would.
-class CFirstRowsWatch : public QObject {
-public:
-    CFirstRowsWatch(const QElapsedTimer& clock, int samples) : m_clock(clock), m_samples(samples) {
-        qApp->installEventFilter(this);
-    }
-    ~CFirstRowsWatch() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The program's dialog or the toolkit's: either lists the folder in its "treeView".
-        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
-        if (dialog && !dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
-            dialog = nullptr;
-        if (dialog && !m_dialog) {
-            m_dialog = dialog;
-            shownMs = Now();
-            m_lastLookMs = shownMs;
-            Later();
-        }
-        return false;
-    }
-
-    double shownMs = -1;
-    double rowsMs = -1;
-    double listedMs = -1;
-    double longestPauseMs = 0;
-    double escapeMs = -1;
-
-private:
-    double Now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
-    void Later() {
-        QTimer::singleShot(1, m_dialog, [this] { Look(); });
-    }
-    void Look() {
-        if (!m_dialog)
-            return;
-        const double now = Now();
-        longestPauseMs = std::max(longestPauseMs, now - m_lastLookMs);
-        m_lastLookMs = now;
-        const int rows = ListedRows(*m_dialog);
-        if (rows > 0 && rowsMs < 0)
-            rowsMs = now;
-        if (rows >= m_samples)
-            listedMs = now;
-        if (rows >= m_samples || m_clock.elapsed() > kGiveUpMs) {
-            escapeMs = Now();
-            m_dialog->reject();
-            return;
-        }
-        Later();
-    }
-
-    const QElapsedTimer& m_clock;
-    const int m_samples;
-    double m_lastLookMs = 0;
-    QPointer<QDialog> m_dialog;
-};
-
 // The toolkit's dialog as the program sets it up (its own list, plain icons, detail view), without
 // the program's list or columns: what the toolkit's listing of the folder costs by itself.
 class CPlainIcons : public QFileIconProvider {
@@ -141,7 +77,7 @@ public:
     QString type(const QFileInfo&) const override { return QStringLiteral("File"); }
 };
 
-void WriteFigures(const char* result, const CFirstRowsWatch& watch, double overMs) {
+void WriteFigures(const char* result, const CEscapeWhenListed& watch, double overMs) {
     std::ofstream out(result);
     out << "shown " << watch.shownMs << "\nrows " << watch.rowsMs << "\nlisted " << watch.listedMs
         << "\npause " << watch.longestPauseMs << "\nclosed "
@@ -172,7 +108,8 @@ void OpenDialogInThisProcess(benchmark::State& state) {
         ISystemFileDialog* previous = CFileSelector::SetSystemFileDialog(&shell);
         QElapsedTimer clock;
         clock.start();
-        CFirstRowsWatch watch(clock, samples);
+        // Looked at every millisecond: the longest pause of its loop is one of the figures.
+        CEscapeWhenListed watch(clock, samples, kGiveUpMs, 1);
         FileTypeRecord record = *FindFileTypeRecord(kOpenRecord);
         record.showsApplicationColumn = 1;
         record.showsExtraColumn = 1;

@@ -32,18 +32,31 @@ private:
 };
 
 // The later listing read its files later: its entry of a file is the one kept. One pass over each
-// list, so that a folder of tens of thousands listed again does not hold the dialog's close.
+// list, so that a folder of tens of thousands listed again does not hold the dialog's close. The
+// later list becomes the kept one, joined by the earlier entries of files it did not read (usually
+// none): an entry's attributes are copied when it moves, and copying every later read into the
+// older list left, at each listing, a new copy of the folder's reads spread among the dialog's
+// freed memory, which the process could not give back.
 void ReplaceReads(std::vector<CatalogEntry>& kept, std::vector<CatalogEntry> later) {
+    if (kept.empty()) {
+        kept = std::move(later);
+        return;
+    }
     std::unordered_set<std::u16string_view> readAgain;
     readAgain.reserve(later.size());
     for (const CatalogEntry& entry : later)
         readAgain.insert(entry.name.Value());
-    const auto replaced = std::remove_if(kept.begin(), kept.end(), [&](const CatalogEntry& entry) {
-        return readAgain.count(entry.name.Value()) != 0;
-    });
-    kept.erase(replaced, kept.end());
+    std::vector<std::size_t> notReadAgain;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (readAgain.count(kept[i].name.Value()) == 0)
+            notReadAgain.push_back(i);
+    }
+    // The names looked at are the later entries' own: gone before the later list grows.
     readAgain.clear();
-    kept.insert(kept.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+    later.reserve(later.size() + notReadAgain.size());
+    for (const std::size_t i : notReadAgain)
+        later.push_back(std::move(kept[i]));
+    kept = std::move(later);
 }
 
 } // namespace
@@ -424,13 +437,7 @@ void CFileManager::StoreFileData(const CFileSpec& spec) {
 void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<CatalogEntry> entries) {
     CFolderAttrCache* cache = FindCache(folder);
     if (!cache) {
-        std::vector<CatalogEntry>& kept = m_listingReads[folder.GetFolder().Value()];
-        // Taken whole where nothing waits yet: tens of thousands of entries, one by one, would
-        // hold the dialog's close.
-        if (kept.empty())
-            kept = std::move(entries);
-        else
-            ReplaceReads(kept, std::move(entries));
+        ReplaceReads(m_listingReads[folder.GetFolder().Value()], std::move(entries));
         return;
     }
     cache->TakeRead(std::move(entries));

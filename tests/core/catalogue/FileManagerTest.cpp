@@ -355,6 +355,41 @@ TEST_F(FileManagerTest, AFolderListedAgainAndAgainKeepsOneReadOfEachFile) {
     EXPECT_EQ(catalogue.FindCache(Spec("any.smp"))->GetFilesReadCount(), 0u);
 }
 
+// A dialog closed before its list read every file hands over the reads of some: those replace
+// the earlier reads of the same files, and the earlier reads of the others stay.
+TEST_F(FileManagerTest, AListingOfSomeFilesKeepsTheEarlierReadsOfTheOthers) {
+    const std::vector<std::string> names = {"a.smp", "b.smp", "c.smp", "d.smp"};
+    for (const std::string& name : names)
+        MakeFile(name, {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}});
+    catalogue.SetIncludeList({CAppNameEntry(FATTR_APPNAME, Text("T410"), 4)});
+    const auto listing = [&](const std::vector<std::string>& read, const std::string& description) {
+        std::vector<CatalogEntry> entries;
+        for (const std::string& name : read) {
+            CatalogEntry entry;
+            entry.name = Text(name);
+            entry.lastWriteTime = Spec(name).GetLastWriteTime();
+            entry.attributes.SetAttribute(FATTR_APPNAME, Text("T410"));
+            entry.attributes.SetAttribute(FATTR_DESCRIPTION, Text(description));
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    };
+    catalogue.TakeListingReads(Spec("any.smp"), listing({"a.smp", "b.smp", "c.smp"}, "first"));
+    catalogue.TakeListingReads(Spec("any.smp"), listing({"b.smp", "d.smp"}, "second"));
+    catalogue.TakeListingReads(Spec("any.smp"), listing({"c.smp"}, "third"));
+    ASSERT_EQ(catalogue.FindCache(Spec("any.smp")), nullptr) << "a listing's reads took the folder up";
+    EXPECT_EQ(catalogue.CountListingReads(Spec("any.smp")), names.size());
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a.smp", "first"}, {"b.smp", "second"}, {"c.smp", "third"}, {"d.smp", "second"}};
+    for (const auto& [name, description] : expected)
+        EXPECT_EQ(catalogue.GetFileAttribute(Spec(name), FATTR_DESCRIPTION), Text(description)) << name;
+    std::vector<CatalogRecord> records;
+    ASSERT_EQ(catalogue.CollectFileData(Spec("*.smp"), records, {}, {}), 0);
+    EXPECT_EQ(records.size(), names.size());
+    EXPECT_EQ(catalogue.FindCache(Spec("any.smp"))->GetFilesReadCount(), 0u) << "a kept read was lost";
+}
+
 TEST_F(FileManagerTest, AListingCarriesTheFolderAndNothingForAMissingFolder) {
     MakeFile("a.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "T410"}, {FATTR_DESCRIPTION, "one"}});
     MakeFile("b.smp", {{kSample, "x"}}, {{FATTR_APPNAME, "Other"}});
