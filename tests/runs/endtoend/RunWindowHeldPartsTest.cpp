@@ -54,32 +54,6 @@ void PrintTo(const SHeldCase& c, std::ostream* os) {
 
 class CHeldPartsRig : public CRunWindowRig {
 protected:
-    // Penetrometer... clicked: the full editor, as a page of the window.
-    static CPenPropEditor* OpenPenetrometerPage(CContainer& window) {
-        CWnd* button = Shown(window, CNovicePenPropSubEditor::kEditButton);
-        EXPECT_NE(button, nullptr) << "the Penetrometer... button";
-        if (!button)
-            return nullptr;
-        EXPECT_TRUE(button->IsWindowEnabled()) << "the penetrometer can always be looked at";
-        NPlatform::SimulateClick(button);
-        Settle();
-        CContainer* page = window.GetChildCount() == 1 ? window.GetChildContainer(0) : nullptr;
-        EXPECT_NE(page, nullptr) << "the penetrometer page";
-        return page ? dynamic_cast<CPenPropEditor*>(page->GetCurrentPage()) : nullptr;
-    }
-    // The penetrometer page closed with its own button, its changes kept (Yes) for the window's
-    // Save; then No again to keeping the run's data and to saving a window's changes at its close.
-    void ClosePenetrometerPage(CContainer& window) {
-        ASSERT_EQ(window.GetChildCount(), 1);
-        CContainer* page = window.GetChildContainer(0);
-        ASSERT_NE(page, nullptr);
-        ASSERT_NE(page->GetCloseButton(), nullptr);
-        Answer(kYes, kYes);
-        NPlatform::SimulateClick(page->GetCloseButton());
-        Settle();
-        Answer(kYes, kNo);
-        ASSERT_EQ(window.GetChildCount(), 0);
-    }
     static std::u16string HeldText() { return CStr(kIdsPenHeldByRun).Value(); }
     // While the run holds the penetrometer: nothing of it can be changed, in the form or in its
     // page, and both say why.
