@@ -7,8 +7,7 @@
 // A Sample ID typed while the run measures is the operator's, not the run's: through the let-go of
 // the run's data the window keeps it and stays modified, and its Save writes it over the file put
 // back.
-#include "FullDiskRunRig.h"
-#include "SampleWindowRig.h"
+#include "RunWindowRig.h"
 
 #include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
@@ -53,63 +52,8 @@ void PrintTo(const SHeldCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CHeldPartsRig : public CSampleWindowRig<CFullDiskRunRig> {
+class CHeldPartsRig : public CRunWindowRig {
 protected:
-    // A sample for the kind of run: for a low-pressure run one without data, for a high-pressure
-    // run one that holds a low-pressure status. The penetrometer the low-pressure run takes.
-    void MakeSampleFor(int kind) {
-        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kName));
-        ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
-        if (kind == kLowPressureKind)
-            return;
-        auto sample = CreateT2Sample(SampleSpec(kName), HUB_EXCLUSIVE);
-        ASSERT_TRUE(sample);
-        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
-    }
-    void ChooseFor(int kind) {
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(kind));
-        if (kind == kLowPressureKind)
-            ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(0, kName, "145.25", "1.25"));
-        else
-            ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
-    }
-    // The shown control with the identifier anywhere in the window.
-    static CWnd* Shown(CWnd& window, int id) {
-        for (CWnd* child = window.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-            if (child->GetDlgCtrlID() == id && child->IsWindowVisible())
-                return child;
-            if (CWnd* found = Shown(*child, id))
-                return found;
-        }
-        return nullptr;
-    }
-    // Penetrometer... clicked: the full editor, as a page of the window.
-    static CPenPropEditor* OpenPenetrometerPage(CContainer& window) {
-        CWnd* button = Shown(window, CNovicePenPropSubEditor::kEditButton);
-        EXPECT_NE(button, nullptr) << "the Penetrometer... button";
-        if (!button)
-            return nullptr;
-        EXPECT_TRUE(button->IsWindowEnabled()) << "the penetrometer can always be looked at";
-        NPlatform::SimulateClick(button);
-        Settle();
-        CContainer* page = window.GetChildCount() == 1 ? window.GetChildContainer(0) : nullptr;
-        EXPECT_NE(page, nullptr) << "the penetrometer page";
-        return page ? dynamic_cast<CPenPropEditor*>(page->GetCurrentPage()) : nullptr;
-    }
-    // The penetrometer page closed with its own button, its changes kept (Yes) for the window's
-    // Save; then No again to keeping the run's data and to saving a window's changes at its close.
-    void ClosePenetrometerPage(CContainer& window) {
-        ASSERT_EQ(window.GetChildCount(), 1);
-        CContainer* page = window.GetChildContainer(0);
-        ASSERT_NE(page, nullptr);
-        ASSERT_NE(page->GetCloseButton(), nullptr);
-        Answer(kYes, kYes);
-        NPlatform::SimulateClick(page->GetCloseButton());
-        Settle();
-        Answer(kYes, kNo);
-        ASSERT_EQ(window.GetChildCount(), 0);
-    }
     static std::u16string HeldText() { return CStr(kIdsPenHeldByRun).Value(); }
     // While the run holds the penetrometer: nothing of it can be changed, in the form or in its
     // page, and both say why.
@@ -131,21 +75,45 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClosePenetrometerPage(window));
         EXPECT_FALSE(window.IsModified()) << "looking changed nothing";
     }
-    // The boxes shown from the first on (not the log's lines), each text in quotes.
-    std::string BoxTexts(std::size_t first) const {
-        std::string shown;
-        for (std::size_t i = first; i < messages->shown.size(); ++i) {
-            if (messages->shown[i].first >= UMK_OK)
-                shown += " \"" + std::string(messages->shown[i].second.GetNarrow()) + "\"";
+    // The program on its data folder (a small one of its own for a let-go), the sample made for the
+    // kind of run and chosen, what its file held then noted; the run until the sample holds a few
+    // points (the disk full then for a let-go, so that a save of the run fails); then the sample's
+    // window opened with File > Open. The questions are answered as the caller scripted them.
+    CContainer* OpenWindowDuringTheRun(int kind, ERunEnd end, int yesNoCancel) {
+        if (end == ERunEnd::LetGo) {
+            MountSmallDataFolder();
+            if (IsSkipped() || HasFatalFailure())
+                return nullptr;
         }
-        return shown;
-    }
-    // The run on the chosen sample until it holds a few points; with the let-go, the disk fills
-    // then and a save of the run fails.
-    void RunUntilHeld(ERunEnd end) {
-        ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
+        if (!Start("T430")) {
+            ADD_FAILURE() << "the program did not start";
+            return nullptr;
+        }
+        MakeSampleFor(kind);
+        // Yes to stopping the units at the end.
+        Answer(kYes, yesNoCancel);
+        if (!HasFatalFailure())
+            ChooseFor(kind);
+        if (HasFatalFailure())
+            return nullptr;
+        m_pointsBefore = PointsInFile(SampleSpec(kName), &m_statusBefore);
+        RunUntilSomePoints();
+        if (HasFatalFailure())
+            return nullptr;
         if (end == ERunEnd::LetGo)
             FillDisk();
+        return OpenSampleWindow(kName);
+    }
+    // The window's Save: no box, the window unmodified; then the window closed.
+    void SaveAndClose(CContainer& window) {
+        const HWND handle = window.GetSafeHwnd();
+        const std::size_t shownBefore = messages->shown.size();
+        NPlatform::SimulateClick(window.GetSaveButton());
+        Settle();
+        EXPECT_EQ(BoxTexts(shownBefore), "") << "the save went through";
+        EXPECT_FALSE(window.IsModified());
+        CloseWindow(window);
+        ASSERT_FALSE(IsWindow(handle));
     }
     // To the review, then Next: the run's data saved, or let go (No) and the file put back.
     void EndTheRun(ERunEnd end) {
@@ -157,27 +125,23 @@ protected:
         ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
         FreeDisk();
     }
+
+    // What the sample's file held when the sample was chosen.
+    WORD m_statusBefore = 0;
+    TPoints m_pointsBefore;
 };
 
 class RunWindowHeldPartsTest : public CHeldPartsRig, public ::testing::WithParamInterface<SHeldCase> {};
 
 TEST_P(RunWindowHeldPartsTest, ThePenetrometerIsReadOnlyDuringTheRunAndSavedAfterIt) {
     const SHeldCase& c = GetParam();
-    if (c.end == ERunEnd::LetGo)
-        ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(MakeSampleFor(c.kind));
-    const CFileSpec own = SampleSpec(kName);
-    // Questions: Yes to stopping the units at the end, No to keeping the run's data and to saving a
-    // window's changes at its close.
-    Answer(kYes, kNo);
-    ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
-    WORD statusBefore = 0;
-    const TPoints pointsBefore = PointsInFile(own, &statusBefore);
-    ASSERT_NO_FATAL_FAILURE(RunUntilHeld(c.end));
-    CContainer* window = OpenSampleWindow(kName);
+    // No to keeping the run's data and to saving a window's changes at its close.
+    CContainer* window = OpenWindowDuringTheRun(c.kind, c.end, kNo);
+    if (IsSkipped())
+        return;
     ASSERT_NE(window, nullptr);
     const HWND handle = window->GetSafeHwnd();
+    const CFileSpec own = SampleSpec(kName);
     ASSERT_NO_FATAL_FAILURE(ExpectPenetrometerHeld(*window));
 
     ASSERT_NO_FATAL_FAILURE(EndTheRun(c.end));
@@ -205,13 +169,7 @@ TEST_P(RunWindowHeldPartsTest, ThePenetrometerIsReadOnlyDuringTheRunAndSavedAfte
     ASSERT_NO_FATAL_FAILURE(ClosePenetrometerPage(*window));
     ASSERT_NO_FATAL_FAILURE(TypeSampleId(*window, kEdit));
 
-    const std::size_t shownBefore = messages->shown.size();
-    NPlatform::SimulateClick(window->GetSaveButton());
-    Settle();
-    EXPECT_EQ(BoxTexts(shownBefore), "") << "the save went through";
-    EXPECT_FALSE(window->IsModified());
-    CloseWindow(*window);
-    ASSERT_FALSE(IsWindow(handle));
+    ASSERT_NO_FATAL_FAILURE(SaveAndClose(*window));
 
     const auto file = CreateT2Sample(own, HUB_READ);
     ASSERT_TRUE(file && file->IsBound() && !file->IsDamaged());
@@ -223,11 +181,11 @@ TEST_P(RunWindowHeldPartsTest, ThePenetrometerIsReadOnlyDuringTheRunAndSavedAfte
     WORD status = 0;
     const TPoints points = PointsInFile(own, &status);
     if (c.end == ERunEnd::Saved) {
-        EXPECT_GT(points.size(), pointsBefore.size()) << "every point of the run stays";
+        EXPECT_GT(points.size(), m_pointsBefore.size()) << "every point of the run stays";
         EXPECT_EQ(status, c.kind == kLowPressureKind ? SAMPLE_LOW_PRESSURE_DATA : SAMPLE_HIGH_PRESSURE_DATA);
     } else {
-        EXPECT_EQ(points, pointsBefore) << "nothing of the run let go";
-        EXPECT_EQ(status, statusBefore);
+        EXPECT_EQ(points, m_pointsBefore) << "nothing of the run let go";
+        EXPECT_EQ(status, m_statusBefore);
     }
 }
 
@@ -260,20 +218,14 @@ protected:
 
 TEST_P(RunWindowKeptEditTest, ASampleIdTypedDuringTheRunOutlivesTheLetGo) {
     const SKeptCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(MakeSampleFor(c.kind));
-    const CFileSpec own = SampleSpec(kName);
-    // Yes to stopping the units; at Next, No lets the run's data go, Yes saves them under the name
-    // chosen in the Save As dialog.
-    Answer(kYes, c.answer == ELetGo::No ? kNo : kYes);
-    ASSERT_NO_FATAL_FAILURE(ChooseFor(c.kind));
-    WORD statusBefore = 0;
-    const TPoints pointsBefore = PointsInFile(own, &statusBefore);
-    ASSERT_NO_FATAL_FAILURE(RunUntilHeld(ERunEnd::LetGo));
-    CContainer* window = OpenSampleWindow(kName);
+    // At Next, No lets the run's data go, Yes saves them under the name chosen in the Save As
+    // dialog.
+    CContainer* window = OpenWindowDuringTheRun(c.kind, ERunEnd::LetGo, c.answer == ELetGo::No ? kNo : kYes);
+    if (IsSkipped())
+        return;
     ASSERT_NE(window, nullptr);
     const HWND handle = window->GetSafeHwnd();
+    const CFileSpec own = SampleSpec(kName);
     ASSERT_NO_FATAL_FAILURE(TypeSampleId(*window, kEdit));
 
     if (c.answer == ELetGo::SaveElsewhere) {
@@ -292,24 +244,18 @@ TEST_P(RunWindowKeptEditTest, ASampleIdTypedDuringTheRunOutlivesTheLetGo) {
     ASSERT_NE(window->GetSaveButton(), nullptr);
     ASSERT_NE(window->GetSaveButton()->GetControl(), nullptr);
     EXPECT_TRUE(window->GetSaveButton()->GetControl()->IsWindowEnabled()) << "Save is offered";
-    EXPECT_EQ(RawPoints(*shown), pointsBefore) << "the window shows no point of the run let go";
-    EXPECT_EQ(shown->GetStatus(), statusBefore);
+    EXPECT_EQ(RawPoints(*shown), m_pointsBefore) << "the window shows no point of the run let go";
+    EXPECT_EQ(shown->GetStatus(), m_statusBefore);
 
-    const std::size_t shownBefore = messages->shown.size();
-    NPlatform::SimulateClick(window->GetSaveButton());
-    Settle();
-    EXPECT_EQ(BoxTexts(shownBefore), "") << "the save went through";
-    EXPECT_FALSE(window->IsModified());
-    CloseWindow(*window);
-    ASSERT_FALSE(IsWindow(handle));
+    ASSERT_NO_FATAL_FAILURE(SaveAndClose(*window));
     const auto file = CreateT2Sample(own, HUB_READ);
     ASSERT_TRUE(file && file->IsBound() && !file->IsDamaged());
     EXPECT_EQ(std::string(file->GetText().GetNarrow()), kEdit) << "the window's Save wrote the ID";
     WORD status = 0;
-    EXPECT_EQ(PointsInFile(own, &status), pointsBefore) << "over the file put back";
-    EXPECT_EQ(status, statusBefore);
+    EXPECT_EQ(PointsInFile(own, &status), m_pointsBefore) << "over the file put back";
+    EXPECT_EQ(status, m_statusBefore);
     if (c.answer == ELetGo::SaveElsewhere)
-        EXPECT_GT(PointsInFile(Elsewhere()).size(), pointsBefore.size()) << "the run's data went there";
+        EXPECT_GT(PointsInFile(Elsewhere()).size(), m_pointsBefore.size()) << "the run's data went there";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,8 +10,7 @@
 //
 // The review's graph, after a run during which the sample's window was opened (and kept or closed
 // again), draws every point the run stored, as it does without the window.
-#include "FullDiskRunRig.h"
-#include "SampleWindowRig.h"
+#include "RunWindowRig.h"
 #include "tests/runs/samples/UnfinishedRunsNoCopyBeside.h"
 
 #include "app/MainFrameBase.h"
@@ -57,41 +56,13 @@ void PrintTo(const SLetGoCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CWindowRig : public CSampleWindowRig<CFullDiskRunRig> {
+class CWindowRig : public CRunWindowRig {
 protected:
-    // A sample for the kind of run: for a low-pressure run one without data, for a high-pressure
-    // run one that holds a low-pressure status. The penetrometer the low-pressure run takes.
-    void MakeSampleFor(int kind) {
-        ASSERT_NO_FATAL_FAILURE(MakeRunSample(kName));
-        ASSERT_NO_FATAL_FAILURE(MakePenetrometer());
-        if (kind == kLowPressureKind)
-            return;
-        auto sample = CreateT2Sample(SampleSpec(kName), HUB_EXCLUSIVE);
-        ASSERT_TRUE(sample);
-        sample->SetStatus(SAMPLE_LOW_PRESSURE_DATA);
-        ASSERT_TRUE(sample->WriteToFile(CFileSpec::NullSpec()));
-    }
-    void ChooseFor(int kind) {
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(kind));
-        if (kind == kLowPressureKind)
-            ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(0, kName, "145.25", "1.25"));
-        else
-            ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
-    }
     // The sample ID typed in the window's basic view, then its Save button clicked.
     static void EditAndSave(CContainer& window) {
         ASSERT_NO_FATAL_FAILURE(TypeSampleId(window, kEdit));
         NPlatform::SimulateClick(window.GetSaveButton());
         Settle();
-    }
-    // The boxes shown from the first on (not the log's lines), each text in quotes.
-    std::string BoxTexts(std::size_t first) const {
-        std::string shown;
-        for (std::size_t i = first; i < messages->shown.size(); ++i) {
-            if (messages->shown[i].first >= UMK_OK)
-                shown += " \"" + std::string(messages->shown[i].second.GetNarrow()) + "\"";
-        }
-        return shown;
     }
     // What a second reader finds in the file: its sample ID; "unreadable" when it does not open.
     static std::string SampleIdInFile(const CFileSpec& spec) {

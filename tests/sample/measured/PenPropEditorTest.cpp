@@ -6,6 +6,7 @@
 #include "core/catalogue/SubsetFactory.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
+#include "sample/measured/MeasuredStrings.h"
 #include "tests/core/ContainerCheck.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +381,47 @@ TEST_F(BlankCorrectionComboTest, BrowsingForABlankSampleLoadsItAndListsIt) {
     EXPECT_EQ(parts->pen->m_blankFile, Spec("blank.smp"));
     EXPECT_EQ(Entries(), (std::vector<DWORD>{0, 1, 2, 3}));
     EXPECT_EQ(Selected(), 2u);
+    EXPECT_TRUE(window->IsModified());
+}
+
+// A run that writes a file: it refuses others the penetrometer's write access, and nothing else.
+class CRunHolder : public CBaseMMI {
+public:
+    explicit CRunHolder(Hub* hub) : CBaseMMI(hub) {}
+    void OnNotify(const CHubKey& /*key*/, CBaseRequest& /*event*/) override {}
+    int OnQuery(const CHubKey& /*key*/, CBaseRequest& request) override {
+        return request.GetKind() == kCollectedWriteAccess ? HUB_REFUSE : HUB_NO_OBJECTION;
+    }
+};
+
+TEST_F(BlankCorrectionComboTest, ARunHoldingThePropertiesLeavesTheComboReadOnlyWithTheReasonUntilItLetsGo) {
+    // A run writes the host's file: the penetrometer it holds cannot be chosen for.
+    CRunHolder run(&catalogue);
+    const CHubKey key =
+        catalogue.Register(&run, kPenetrometerFileType, Spec("host.smp").GetPath(), HUB_SUBSET);
+    ASSERT_FALSE(key.IsEmpty());
+    CContainer* window = OpenHost();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(parts->pen->IsWriteProtected());
+    ASSERT_NE(Combo(), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(Combo()->IsWindowEnabled()) << "pass " << pass;
+        EXPECT_EQ(Entries(), (std::vector<DWORD>{CBlankCorrectionCombo::kHeldByRun})) << "pass " << pass;
+        EXPECT_EQ(Combo()->GetCurSel(), 0);
+        EXPECT_EQ(Combo()->GetLBText(0), CStr(kIdsPenHeldByRun).Value());
+        window->RefreshAll();
+    }
+    EXPECT_FALSE(window->IsModified());
+
+    // The run lets go: the properties are read again and the window shows them, editable.
+    catalogue.Unregister(&run, key);
+    parts->pen->FollowLetGo(parts->GetSubsetFile());
+    window->RefreshAll();
+    ASSERT_FALSE(parts->pen->IsWriteProtected());
+    EXPECT_TRUE(Combo()->IsWindowEnabled());
+    EXPECT_EQ(Entries(), (std::vector<DWORD>{0, 1, 3}));
+    Choose(CBlankCorrectionCombo::kCalculated);
+    EXPECT_EQ(parts->pen->m_correctionType, CORRECTION_CALCULATED);
     EXPECT_TRUE(window->IsModified());
 }
 

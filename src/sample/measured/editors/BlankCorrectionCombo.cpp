@@ -1,6 +1,7 @@
 #include "sample/measured/editors/BlankCorrectionCombo.h"
 
 #include "forms/views/MMBaseView.h"
+#include "sample/measured/MeasuredStrings.h"
 #include "sample/measured/T2PenetrometerProp.h"
 #include "sample/measured/editors/BlankSmpSubEditor.h"
 
@@ -35,6 +36,10 @@ void CBlankCorrectionCombo::Refresh() {
 void CBlankCorrectionCombo::Fill() {
     if (!m_properties || !GetControl())
         return;
+    if (m_properties->IsWriteProtected()) {
+        ShowHeldByRun();
+        return;
+    }
     m_filling = 1;
     const WORD type = m_properties->m_correctionType;
     const bool hasBlank = !m_properties->m_blankFile.IsNull();
@@ -53,10 +58,24 @@ void CBlankCorrectionCombo::Fill() {
     browse += CStr(kIdsChooseBlank);
     AddItem(browse, kBrowse, false);
     m_filling = 0;
+    // Let go by the run, the choice is the operator's again.
+    if (m_shownHeld)
+        Enable(true);
+    m_shownHeld = false;
+}
+
+void CBlankCorrectionCombo::ShowHeldByRun() {
+    // The one line says why nothing can be chosen while a run holds the properties.
+    m_filling = 1;
+    ResetContent();
+    AddItem(CStr(kIdsPenHeldByRun), kHeldByRun, true);
+    m_filling = 0;
+    Disable();
+    m_shownHeld = true;
 }
 
 bool CBlankCorrectionCombo::OnSelectionChanged() {
-    if (m_filling || !m_properties)
+    if (m_filling || !m_properties || m_properties->IsWriteProtected())
         return false;
     const int selection = GetCurSel();
     if (selection < 0)
