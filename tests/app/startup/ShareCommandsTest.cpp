@@ -248,7 +248,7 @@ protected:
     bool MainThreadHeld() const { return m_share.HeldCallers().contains(m_mainThread); }
 
 private:
-    static const std::string& Backing(const std::string& folder) {
+    static std::string Backing(const std::string& folder) {
         fs::create_directories(folder);
         return folder;
     }
