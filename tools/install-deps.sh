@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfuse3-dev fuse3
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core xvfb xauth
   libsqlite3-dev libpugixml-dev libjsoncpp-dev libboost-dev zlib1g-dev
   libxml2-utils unrtf libemf-dev poppler-utils

@@ -290,8 +290,7 @@ CFileDialogWindow::CFileDialogWindow(const SFileDialogOptions& options, QWidget*
             m_waitingSelection = {name};
     }
     ApplyType();
-    if (!EnterFolder(folder, false, false))
-        EnterFolder(QDir::currentPath(), false, false);
+    OpenOn(folder);
     Connect();
     UpdateOk();
 }
@@ -406,7 +405,7 @@ void CFileDialogWindow::Connect() {
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeView::activated, this, [this](const QModelIndex& index) {
         if (m_model->IsFolder(index)) {
-            EnterFolder(m_model->FilePath(index));
+            EnterFolder(m_model->FilePath(index), true, true, true);
             return;
         }
         FollowSelection();
@@ -851,12 +850,30 @@ bool CFileDialogWindow::TakeListReturn(int key) {
     if (!current.isValid() || m_tree->indexWidget(current))
         return false;
     if (m_model->IsFolder(current)) {
-        EnterFolder(m_model->FilePath(current));
+        EnterFolder(m_model->FilePath(current), true, true, true);
         return true;
     }
     FollowSelection();
     accept();
     return true;
+}
+
+// The folder the dialog opens on shows at once and is looked at on a thread: a share that does not
+// answer holds the look, never the dialog. One that is no folder gives way to the current folder,
+// unless the user has gone elsewhere meanwhile, and is not kept among the folders shown last.
+void CFileDialogWindow::OpenOn(const QString& folder) {
+    const QString path = CleanFolder(folder);
+    EnterFolder(path, false, false, true);
+    StartFolderThread([link = m_link, path] {
+        if (LookAt(path) == EPathKind::Folder)
+            return;
+        link->Hand([path](CFileDialogWindow& window) {
+            if (window.Directory() != path)
+                return;
+            window.m_recent.removeAll(path);
+            window.EnterFolder(QDir::currentPath(), false, true, true);
+        });
+    });
 }
 
 bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report, bool lookedAt) {

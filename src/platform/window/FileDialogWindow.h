@@ -88,8 +88,10 @@ private:
     bool TakeListReturn(int key);
     void FitProgramColumns();
     // A folder the user moves to is reported to the program.
-    // lookedAt: a thread has just found it a folder, and the dialog's thread looks at it no more.
+    // lookedAt: a thread has just found it a folder (OK's look, the list's listing), or looks at it
+    // now; the dialog's thread looks at it no more.
     bool EnterFolder(const QString& folder, bool remember = true, bool report = true, bool lookedAt = false);
+    void OpenOn(const QString& folder);
     void ShowPath();
     void GoBack();
     void GoForward();

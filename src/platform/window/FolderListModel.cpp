@@ -14,7 +14,9 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -345,11 +347,39 @@ int FileDialogSectionOf(EFileDialogColumn column) {
     return kFileDialogNameSection;
 }
 
+// An inotify descriptor for one folder shown. It stays open while the listing's thread that sets
+// its watch may still use it, also after the model has left the folder.
+struct CFolderListModel::SFolderWatch {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+
+    SFolderWatch() = default;
+    SFolderWatch(const SFolderWatch&) = delete;
+    SFolderWatch& operator=(const SFolderWatch&) = delete;
+    ~SFolderWatch() {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // The changes of the folder's entries and of the folder itself.
+    void Watch(const std::string& folder) const {
+        if (fd >= 0)
+            inotify_add_watch(fd, folder.c_str(),
+                              IN_ATTRIB | IN_MOVE | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
+    }
+
+    // Whether anything happened since the last call; reads what the descriptor holds.
+    bool Drain() const {
+        alignas(inotify_event) char buffer[4096];
+        bool any = false;
+        while (read(fd, buffer, sizeof(buffer)) > 0)
+            any = true;
+        return any;
+    }
+};
+
 CFolderListModel::CFolderListModel(const SFileDialogOptions& options) : m_options(options) {
     m_changeDelay.setSingleShot(true);
     m_changeDelay.setInterval(kChangeQuietMs);
-    QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
-                     [this] { m_changeDelay.start(); });
     QObject::connect(&m_changeDelay, &QTimer::timeout, this, [this] { FolderChanged(); });
     m_blankRefresh.setSingleShot(true);
     m_blankRefresh.setInterval(kBlankAskMs);
@@ -378,6 +408,22 @@ CFolderListModel::~CFolderListModel() {
     StopListing();
 }
 
+// The notifier goes before the descriptor it reads; the listing's thread sets the new watch.
+void CFolderListModel::WatchAnew() {
+    m_watchNotifier.reset();
+    m_watch.reset();
+    if (m_folder.isEmpty())
+        return;
+    m_watch = std::make_shared<SFolderWatch>();
+    if (m_watch->fd < 0)
+        return;
+    m_watchNotifier = std::make_unique<QSocketNotifier>(m_watch->fd, QSocketNotifier::Read);
+    QObject::connect(m_watchNotifier.get(), &QSocketNotifier::activated, this, [this] {
+        if (m_watch && m_watch->Drain())
+            m_changeDelay.start();
+    });
+}
+
 void CFolderListModel::SetFolder(const QString& folder) {
     StopListing();
     ++m_round;
@@ -400,11 +446,8 @@ void CFolderListModel::SetFolder(const QString& folder) {
     m_changedAgain = false;
     m_blankRefresh.setInterval(kBlankAskMs);
     if (folder != m_folder) {
-        if (!m_watcher.directories().isEmpty())
-            m_watcher.removePaths(m_watcher.directories());
         m_folder = folder;
-        if (!m_folder.isEmpty())
-            m_watcher.addPath(m_folder);
+        WatchAnew();
     }
     endResetModel();
     SetFolderNote({});
@@ -613,8 +656,11 @@ void CFolderListModel::List() {
         m_folderJudge = m_options.folderJudge(FromQString(m_folder));
     job.judge = SThreadLink::Gated(m_lister, m_folderJudge);
     // The thread holds the link, never the model: the model may be gone before the thread ends.
-    StartFolderThread([this, round, link = m_lister, job = std::move(job)] {
+    StartFolderThread([this, round, link = m_lister, job = std::move(job), watch = m_watch] {
         const std::stop_token stop = link->stop.get_token();
+        // Set before the folder is read, so that no change after the reading goes unseen.
+        if (watch)
+            watch->Watch(job.folderBytes);
         auto names = [&](std::vector<SEntry> entries, std::string error) {
             link->Hand([this, round, entries = std::move(entries), error = std::move(error)]() mutable {
                 TakeNames(round, std::move(entries), error);

@@ -17,7 +17,7 @@
 #include "platform/window/FileDialog.h"
 
 #include <QAbstractTableModel>
-#include <QFileSystemWatcher>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
@@ -111,6 +111,7 @@ public:
     // What a thread working for one listing shares with the model, which lets go of it when it
     // leaves the listing.
     struct SThreadLink;
+    struct SFolderWatch;
 
 private:
     const SFileDialogColumn* ProgramColumn(int section) const;
@@ -118,6 +119,7 @@ private:
     QString PathOf(const SEntry& entry) const;
     std::u16string ColumnText(const SEntry& entry, EFileDialogColumn kind) const;
     std::u16string Note(const SEntry& entry) const;
+    void WatchAnew();
     void List();
     void StopListing();
     void TakeNames(int round, std::vector<SEntry> entries, const std::string& error);
@@ -176,8 +178,10 @@ private:
     std::vector<std::size_t> m_later;
     bool m_sliceDue = false;
     std::shared_ptr<SThreadLink> m_lister;
-    // The folder's changes on the disk, looked at after a quiet moment.
-    QFileSystemWatcher m_watcher;
+    // The folder's changes on the disk, looked at after a quiet moment. The watch is set by the
+    // listing's thread: setting it looks the folder up, which a share that does not answer holds.
+    std::shared_ptr<SFolderWatch> m_watch;
+    std::unique_ptr<QSocketNotifier> m_watchNotifier;
     QTimer m_changeDelay;
     std::shared_ptr<SThreadLink> m_comparer;
     // The folder changed before it was listed whole: looked at once the names are taken, and

@@ -4,7 +4,7 @@
 // silent, and the program's own thread never waits for a look at it; the folders the units and the
 // service tests keep their files in are looked at by the start's check, which tells the user once
 // for a share; a share that answers each look slowly is used, not taken for one that is gone.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/app/startup/ShareSilence.h"
 
 #include "app/FileCommandIds.h"
 #include "core/catalogue/FileSelectorInfo.h"
@@ -15,8 +15,9 @@
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/FuseShare.h"
 #include "support/HangLimit.h"
-#include "support/StalledShare.h"
+#include "tests/app/MenuBarSupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -25,27 +26,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace NShareCommandsTest {
 
-namespace fs = std::filesystem;
-using NEndToEnd::CRunningProgram;
-using NStalledShare::CStalledShare;
-using SClock = std::chrono::steady_clock;
+using namespace NShareSilence;
 
-// Long enough that a program that waits for the share is seen to, short enough that such a program
-// fails the test instead of hanging it.
-constexpr auto kShareSilence = std::chrono::seconds(60);
-// How long the window may take to come at a start. A start that waited for the share would wait out
-// its silence; the bound tells that from a slow start on a busy machine (the start tests beside it
-// measure the same), so that it never measures the machine's speed. The program's own waiting is
-// what the main thread's looks at the share tell.
-constexpr auto kWindowLimit = kShareSilence / 3;
 constexpr int kSampleRecord = 1;
 constexpr UINT kIdsNewSampleFolderNotAnswering = 1571;
 
@@ -56,7 +49,10 @@ std::u16string Wide(const std::string& text) {
 // Closes the file dialog with Escape as soon as it shows, noting that it did.
 class CDialogCloser : public QObject {
 public:
-    CDialogCloser() { qApp->installEventFilter(this); }
+    // onShown is called as the dialog shows.
+    explicit CDialogCloser(std::function<void()> onShown = {}) : m_onShown(std::move(onShown)) {
+        qApp->installEventFilter(this);
+    }
     ~CDialogCloser() override { qApp->removeEventFilter(this); }
     CDialogCloser(const CDialogCloser&) = delete;
     CDialogCloser& operator=(const CDialogCloser&) = delete;
@@ -66,12 +62,17 @@ public:
             event->type() == QEvent::Show ? dynamic_cast<NPlatform::CFileDialogWindow*>(watched) : nullptr;
         if (dialog && !shown) {
             shown = true;
+            if (m_onShown)
+                m_onShown();
             QTimer::singleShot(0, dialog, [] { NPlatform::SimulateKey(VK_ESCAPE); });
         }
         return false;
     }
 
     bool shown = false;
+
+private:
+    std::function<void()> m_onShown;
 };
 
 class ShareCommandsTest : public CRunningProgram {
@@ -214,6 +215,71 @@ TEST_F(ShareCommandsTest, NewSampleTakesTheFirstNameNoFileOfTheFolderHas) {
     EXPECT_NE(made.GetFileName(), first);
     std::ifstream kept(shareRoot + "/" + NPlatform::Utf16ToUtf8(first.Value()));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "taken");
+}
+
+// --- the same on a real share: a FUSE file system whose file status stops answering ---------------
+
+// The remembered sample folder lies on a share mounted through FUSE, a real file system that every
+// call reaches, the toolkit's own file calls too, not only those that pass the program's hooks. It
+// answers at the start; the test then stalls its file status (every look up and stat of a path
+// below it), which answers again on its own once it has been silent for kShareSilence.
+class StalledFileStatusTest : public ShareCommandsTest {
+protected:
+    StalledFileStatusTest() : m_share(Backing(home.Path() + "/share")) {}
+    // The program's threads the share held answer before it is unmounted.
+    ~StalledFileStatusTest() override {
+        m_share.Answer();
+        Stop();
+    }
+
+    void SetUp() override {
+        if (!m_share.Mounted())
+            GTEST_SKIP() << "no FUSE share: " << m_share.WhyNot();
+        shareRoot = m_share.MountPoint() + "/data";
+        fs::create_directories(shareRoot);
+        privateLines += "[SampleDirectoryInfo]\nDirectory=" + shareRoot + "/\n";
+        ASSERT_TRUE(Start("T430"));
+        ASSERT_EQ(GetFileSubsystem()->FindSelectorInfo(kSampleRecord).GetLocation().GetLocalFolder(),
+                  shareRoot + "/");
+        m_share.Stall(NFuseShare::kStatusCalls, kShareSilence);
+    }
+
+    bool Stalled() const { return m_share.Stalled(); }
+    bool MainThreadHeld() const { return m_share.HeldCallers().contains(m_mainThread); }
+
+private:
+    static std::string Backing(const std::string& folder) {
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    const pid_t m_mainThread = gettid();
+    NFuseShare::CFuseShare m_share;
+};
+
+// The dialog comes while the share is still silent (a program that waited for it would show it
+// only once the share answered on its own), and Escape closes it.
+TEST_F(StalledFileStatusTest, FileOpenShowsItsDialogAndEscapeClosesIt) {
+    bool stalledWhenShown = false;
+    CDialogCloser closer([&] { stalledWhenShown = Stalled(); });
+    EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kOpenCommand));
+    Settle();
+
+    ASSERT_TRUE(closer.shown) << "no dialog";
+    EXPECT_TRUE(stalledWhenShown) << "the dialog came only once the share answered";
+    EXPECT_FALSE(MainThreadHeld()) << "the program's thread waited for the share";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape did not close the dialog";
+}
+
+TEST_F(StalledFileStatusTest, NewSampleSaysTheSampleFolderDoesNotAnswerOrShowsItsWindow) {
+    EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kNewSampleCommand));
+    Settle();
+
+    EXPECT_TRUE(Stalled()) << "the command ended only once the share answered";
+    EXPECT_FALSE(MainThreadHeld()) << "the program's thread waited for the share";
+    const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
+    const bool told = boxes.size() == 1 && boxes.front().find(u"does not answer") != std::u16string::npos;
+    EXPECT_TRUE(told || !frame->GetDocumentWindows().empty()) << "neither the box nor the window";
 }
 
 // --- the units' and the service tests' folders on a share that does not answer at the start -------

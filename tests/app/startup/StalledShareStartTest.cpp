@@ -4,7 +4,7 @@
 // not answered; the user is told which folders do not answer, in a box and in the application log,
 // and the program goes on with its own folders, which answer. The lab's setting stays for the next
 // start.
-#include "tests/runs/endtoend/RunningProgram.h"
+#include "tests/app/startup/ShareSilence.h"
 
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FileSubsystem.h"
@@ -12,7 +12,6 @@
 #include "platform/runtime/Profile.h"
 #include "platform/runtime/TextCodec.h"
 #include "support/HangLimit.h"
-#include "support/StalledShare.h"
 
 #include <chrono>
 #include <filesystem>
@@ -26,18 +25,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using NEndToEnd::CRunningProgram;
-using NStalledShare::CStalledShare;
-using SClock = std::chrono::steady_clock;
-
-// How long a question about a folder on the share waits before the share answers it on its own.
-constexpr auto kShareSilence = std::chrono::seconds(60);
-// How long the window may take to come. A start that waited for the share would wait out its
-// silence; the bound tells that from a slow start on a busy machine (an idle start takes about a
-// second, a sanitised one beside a dozen other test programs and sixteen busy loops up to 18 s), so
-// that it never measures the machine's speed.
-constexpr auto kWindowLimit = kShareSilence / 3;
+using namespace NShareSilence;
 
 // The records whose folders the settings put on the share, with their subfolder there.
 struct SShareRecord {

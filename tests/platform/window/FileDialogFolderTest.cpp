@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,6 +132,30 @@ TEST_F(FileDialogFolderTest, EveryWayBetweenFoldersListsTheFolderItReachesAndRep
     const std::vector<std::string> expected = {In("A"), In("A/B"),   In("A"),        In("A/B"),
                                                In("A"), In("Place"), Root().string()};
     EXPECT_EQ(reported, expected);
+}
+
+// A folder gone since it was remembered gives way to the current folder once a thread has found it
+// gone (the dialog's own thread never looks at the folder it opens on: a share may hold the look),
+// and is not kept among the folders shown last.
+TEST_F(FileDialogFolderTest, AnOpeningFolderThatIsGoneGivesWayToTheCurrentFolder) {
+    NPlatform::SFileDialogOptions options = OpenSamplesIn(Root() / "gone");
+    std::vector<std::string> reported;
+    options.onFolderChange = [&](NPlatform::IFileDialogView& view) {
+        reported.push_back(fs::weakly_canonical(NPlatform::Utf16ToUtf8(view.GetFolder())).string());
+    };
+    const std::string current = fs::weakly_canonical(fs::current_path()).string();
+    std::vector<std::string> pathList;
+    NScreenFileDialog::RunLookingAt(options, [&](CFileDialogWindow& dialog) {
+        if (FolderShown(dialog) != current || reported.empty())
+            return false;
+        auto* path = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        for (int item = 0; item < path->count(); ++item)
+            pathList.push_back(path->itemData(item).toString().toStdString());
+        return true;
+    });
+    ASSERT_FALSE(reported.empty()) << "the dialog never showed the current folder";
+    EXPECT_EQ(reported.back(), current);
+    EXPECT_FALSE(std::count(pathList.begin(), pathList.end(), In("gone")));
 }
 
 TEST_F(FileDialogFolderTest, AFolderMadeInTheDialogIsNamedThereAndATakenNameIsRefusedWithAMessage) {

@@ -1,0 +1,69 @@
+#pragma once
+// A network share that stops answering, on a real file system: a FUSE file system of this process,
+// mounted on a fresh temporary folder, that passes every call through to a backing folder and, once
+// told to stall, holds the chosen calls (file status, listing, opening, reading) until it is told
+// to answer again. The kernel keeps no name or attribute of it, so every look at a path below the
+// mount reaches it, whoever looks: the program's own calls and the toolkit's alike.
+// The destructor lets every held call answer, then unmounts. Where the system has no FUSE (no
+// /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <sys/types.h>
+
+namespace NFuseShare {
+
+// The calls a stall holds.
+enum EShareCall : unsigned {
+    // getattr: every look up of a name and every stat of a path below the mount.
+    kStatusCalls = 1U << 0U,
+    // opendir and readdir.
+    kListCalls = 1U << 1U,
+    // open and create.
+    kOpenCalls = 1U << 2U,
+    kReadCalls = 1U << 3U,
+    kAllCalls = kStatusCalls | kListCalls | kOpenCalls | kReadCalls,
+};
+
+class CFuseShare {
+public:
+    // Mounts a share of backing (an existing folder) on mountPoint (an existing empty folder), or,
+    // without one, on a new folder under the temporary folder, removed again at the end.
+    explicit CFuseShare(const std::string& backing, const std::string& mountPoint = {});
+    ~CFuseShare();
+    CFuseShare(const CFuseShare&) = delete;
+    CFuseShare& operator=(const CFuseShare&) = delete;
+
+    bool Mounted() const;
+    const std::string& WhyNot() const;
+    // Where the share is mounted (no slash at the end).
+    const std::string& MountPoint() const;
+
+    // From now on the calls of these kinds wait until Answer, or until the share has been silent
+    // for the time given, after which it answers again on its own: a program that waits for the
+    // share then fails its test instead of hanging it.
+    void Stall(unsigned calls = kStatusCalls,
+               std::optional<std::chrono::steady_clock::duration> silence = std::nullopt);
+    void Answer();
+    // Neither Answer nor the silence's end has let the share answer yet.
+    bool Stalled() const;
+    // Calls held now.
+    int Held() const;
+    // The threads (by their system identifier, gettid) whose calls were held since the mount.
+    std::set<pid_t> HeldCallers() const;
+    // Waits until at least count calls are held or the limit has passed; true when they are.
+    bool WaitUntilHeld(int count, std::chrono::steady_clock::duration limit) const;
+
+    struct SState;
+
+private:
+    std::shared_ptr<SState> m_state;
+};
+
+// Whether this machine can mount a FUSE file system at all; empty when it can, else why not.
+std::string FuseMissing();
+
+} // namespace NFuseShare
