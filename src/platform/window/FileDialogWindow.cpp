@@ -7,6 +7,7 @@
 #include "platform/window/FolderReader.h"
 #include "platform/window/WndNative.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -221,10 +223,20 @@ QListWidgetItem* PlaceItem(const QString& path, const QIcon& icon) {
     return item;
 }
 
+// Made once for the process: a style makes a new icon at every call, and every dialog's copies
+// scaled and cached again kept memory growing with each dialog opened.
+const QIcon& StandardIcon(QStyle::StandardPixmap which) {
+    static std::map<QStyle::StandardPixmap, QIcon> made;
+    const auto found = made.find(which);
+    if (found != made.end())
+        return found->second;
+    return made.emplace(which, QApplication::style()->standardIcon(which)).first->second;
+}
+
 QToolButton* ToolButton(QWidget& parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
     auto* button = new QToolButton(&parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(parent.style()->standardIcon(icon, nullptr, &parent));
+    button->setIcon(StandardIcon(icon));
     button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
@@ -331,7 +343,7 @@ void CFileDialogWindow::Build() {
     m_places->setObjectName(QStringLiteral("sidebar"));
     for (const SFileDialogPlace& place : m_options.places) {
         QListWidgetItem* item =
-            PlaceItem(CleanFolder(ToQString(place.path)), style()->standardIcon(QStyle::SP_DirIcon));
+            PlaceItem(CleanFolder(ToQString(place.path)), StandardIcon(QStyle::SP_DirIcon));
         if (place.atTop)
             m_places->insertItem(0, item);
         else
@@ -901,7 +913,7 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool r
 void CFileDialogWindow::ShowPath() {
     const QSignalBlocker quiet(m_lookIn);
     m_lookIn->clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon icon = StandardIcon(QStyle::SP_DirIcon);
     QStringList shown;
     const auto add = [&](const QString& folder) {
         if (folder.isEmpty() || shown.contains(folder))
@@ -950,7 +962,7 @@ void CFileDialogWindow::ShowPlaceToCome(const SFileDialogPlace& place, int rank)
                                     [rank](const auto& come) { return come.first > rank; });
     const int row = m_places->count() - static_cast<int>(m_placesCome.end() - later);
     m_placesCome.insert(later, {rank, path});
-    m_places->insertItem(row, PlaceItem(path, style()->standardIcon(QStyle::SP_DirIcon)));
+    m_places->insertItem(row, PlaceItem(path, StandardIcon(QStyle::SP_DirIcon)));
     m_places->setVisible(true);
 }
 
