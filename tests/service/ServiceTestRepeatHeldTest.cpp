@@ -311,7 +311,7 @@ TEST_P(ServiceTestRepeatReportFileTest, TheRepeatsReportGoesOverTheFirstRunsFile
         EXPECT_FALSE(NumberedResult().FileExists());
         return;
     }
-    EXPECT_EQ(now, first) << "the ended run's report, byte for byte";
+    EXPECT_TRUE(now == first) << "the ended run's report, byte for byte";
     const std::string beside = BytesOf(NumberedResult());
     EXPECT_TRUE(NamesFile(beside, TestSpec()) && !NamesFile(beside, Elsewhere())) << "the new run's report";
     const CStr told(FormatFromResource(kIdsEarlierReportKept) % Result().GetDisplayPath() %
