@@ -13,6 +13,26 @@ CStr Decimal(int value) {
     return CStr(std::u16string(digits.begin(), digits.end()));
 }
 
+// name_n beside the file.
+CFileSpec Numbered(const CFileSpec& spec, int n) {
+    CStr numbered(spec.GetName());
+    numbered += u'_';
+    numbered += Decimal(n);
+    CFileSpec target(spec);
+    target.SetName(numbered);
+    return target;
+}
+
+// The first numbered name beside the file that names no file; null when none is left.
+CFileSpec FreeNumberedFile(const CFileSpec& spec) {
+    for (int n = 2; n <= kMaxNumberedReports; ++n) {
+        CFileSpec target = Numbered(spec, n);
+        if (!target.FileExists())
+            return target;
+    }
+    return CFileSpec();
+}
+
 } // namespace
 
 CFileSpec GetBatchOutputFile(const CReportDest& destination, const CFileSpec& source) {
@@ -29,18 +49,33 @@ CFileSpec GetBatchOutputFile(const CReportDest& destination, const CFileSpec& so
 CReportDest CBatchOutputs::DestinationFor(const CReportDest& destination, const CFileSpec& source) {
     if (destination.GetDestination() != kDestFile)
         return destination;
-    CFileSpec target = GetBatchOutputFile(destination, source);
-    const CStr stem = target.GetName();
-    for (int n = 2; m_written.contains(target.GetPath()); ++n) {
-        CStr numbered(stem);
-        numbered += u'_';
-        numbered += Decimal(n);
-        target.SetName(numbered);
-    }
+    const CFileSpec first = GetBatchOutputFile(destination, source);
+    CFileSpec target = first;
+    for (int n = 2; m_written.contains(target.GetPath()); ++n)
+        target = Numbered(first, n);
     m_written.insert(target.GetPath());
     CReportDest own(destination);
     own.SetFileSpec(target);
     return own;
+}
+
+CReportDest KeepEarlierReportFile(CReportDest destination, const CFileSpec& source) {
+    if (destination.GetDestination() != kDestFile || destination.GetFileSpec().GetName().Find(u'*') >= 0)
+        return destination;
+    const CFileSpec earlier = GetBatchOutputFile(destination, source);
+    if (!earlier.FileExists())
+        return destination;
+    if (AskUserYesNo(CStr(FormatFromResource(kIdsReplaceReportFile) % earlier.GetDisplayPath())).IsYes())
+        return destination;
+    const CFileSpec free = FreeNumberedFile(earlier);
+    if (free.IsNull()) {
+        destination.SetDestination(kDestScreen);
+        return destination;
+    }
+    PostUserNotice(
+        CStr(FormatFromResource(kIdsEarlierReportKept) % earlier.GetDisplayPath() % free.GetDisplayPath()));
+    destination.SetFileSpec(free);
+    return destination;
 }
 
 void CBatchOutputs::AddFailure(const CStr& line) {

@@ -4,6 +4,7 @@
 // target the batch already wrote (two sources of one name from different folders, or a name without
 // "*") goes to the next numbered name (name_2, name_3, ...). Files that could not be opened and
 // outputs that failed are gathered and named, each with its reason, in one message at the end.
+// The report a run's end sends to a file of a fixed name asks before it goes over an earlier one.
 #include "core/data/ReportDest.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
@@ -41,3 +42,19 @@ private:
 // The file a file destination writes for the source, as the report output names it: the part of the
 // name before "*" followed by the source's name, with the type's extension.
 CFileSpec GetBatchOutputFile(const CReportDest& destination, const CFileSpec& source);
+
+// The question before a report goes over a file (1520, the save dialog's), and what is said when the
+// file is kept: the report went to another name.
+constexpr UINT kIdsReplaceReportFile = 1520;
+constexpr UINT kIdsEarlierReportKept = 3444;
+// How many numbered names beside a kept report are tried.
+constexpr int kMaxNumberedReports = 10000;
+
+// Where the report of source that a run's end sends goes. A file destination of a fixed name (no
+// "*") names the same file for every document and every run: when that file exists, the operator
+// is asked whether the report replaces it. No, or nobody there to answer, keeps the file, and the
+// report goes to the first free numbered name beside it (name_2, name_3, ...), which a notice and
+// the application log name; should none be free, the report shows on the screen instead. Other
+// destinations, and a file of a document's own name ("*"), are the destination as it is. The
+// question turns the program's loop: the caller's objects may go before this returns.
+CReportDest KeepEarlierReportFile(CReportDest destination, const CFileSpec& source);

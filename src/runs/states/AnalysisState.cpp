@@ -16,6 +16,7 @@
 #include "link/ManualStatus.h"
 #include "link/RecordBytes.h"
 #include "platform/runtime/TextCodec.h"
+#include "reportsys/output/BatchOutputs.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/views/AnalysisStateView.h"
@@ -707,14 +708,24 @@ bool CAnalysisState::ReportRunEnd(const std::shared_ptr<CT2Sample>& sample, UINT
     // would show the data before the run as the run's result.
     if (m_samples->IsUnsaved(slot))
         return true;
+    // The question before a report goes over an earlier one of a fixed name (another sample's, or
+    // this one's from its other run) turns the program's loop as a box does.
     const std::weak_ptr<bool> alive = m_alive;
+    const CFileSpec spec = sample->GetFileSpec();
     if (m_reportDest1.GetReportSwitch() != 0) {
-        OpenSampleFileAndApply(sample->GetFileSpec(), m_reportDest1, true);
+        const CReportDest destination = KeepEarlierReportFile(m_reportDest1, spec);
+        if (alive.expired())
+            return false;
+        OpenSampleFileAndApply(spec, destination, true);
         if (alive.expired())
             return false;
     }
-    if (WantsSummaryReport(*sample))
-        sample->SendSummaryReport(m_reportDest2, m_reportDest2.GetExportSwitch());
+    if (!WantsSummaryReport(*sample))
+        return true;
+    const CReportDest summary = KeepEarlierReportFile(m_reportDest2, spec);
+    if (alive.expired())
+        return false;
+    sample->SendSummaryReport(summary, summary.GetExportSwitch());
     return !alive.expired();
 }
 

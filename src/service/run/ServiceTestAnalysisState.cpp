@@ -9,6 +9,7 @@
 #include "instrument/InstConfigT410.h"
 #include "instrument/system/ScrLogMonitor.h"
 #include "link/ScrCommTransport.h"
+#include "reportsys/output/BatchOutputs.h"
 #include "runs/monitor/ScrAnlMon.h"
 #include "runs/samples/SamplesPromptSource.h"
 #include "sample/log/SampleLog.h"
@@ -417,9 +418,14 @@ bool CServiceTestAnalysisState::SendDueReport() {
         return true;
     m_reportDue = false;
     // A box the report shows turns the program's loop: the wizard, and this state with it, may go
-    // before it returns.
+    // before it returns. So does the question before the report goes over an earlier one of a
+    // fixed name, such as the run's before a repeat.
     const std::weak_ptr<bool> alive = m_alive;
-    OpenSampleFileAndApply(test->GetFileSpec(), m_reportDest, false);
+    const CFileSpec spec = test->GetFileSpec();
+    const CReportDest destination = KeepEarlierReportFile(m_reportDest, spec);
+    if (alive.expired())
+        return false;
+    OpenSampleFileAndApply(spec, destination, false);
     return !alive.expired();
 }
 

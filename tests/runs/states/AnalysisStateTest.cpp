@@ -7,6 +7,7 @@
 #include "reduction/prepared/SamplePreparedData.h"
 #include "reduction/prepared/T2PreparedData.h"
 #include "reportsys/model/ReportModel.h"
+#include "reportsys/output/BatchOutputs.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
 #include "runs/states/AnalysisState.h"
@@ -19,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/format.hpp>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -431,5 +438,89 @@ TEST_F(AnalysisStateTest, SavedRecordRoundTrips) {
     restored->Load(badStream);
     EXPECT_FALSE(badStream);
 }
+
+// Each question answered as given; what the operator's box loop may run meanwhile runs first.
+class CQuestionAnswers : public IUserMessageService {
+public:
+    CQuestionAnswers(int answer, std::function<void()> whileAsked)
+        : m_answer(answer), m_whileAsked(std::move(whileAsked)), m_previous(InstallUserMessageService(this)) {
+    }
+    ~CQuestionAnswers() override { InstallUserMessageService(m_previous); }
+    CQuestionAnswers(const CQuestionAnswers&) = delete;
+    CQuestionAnswers& operator=(const CQuestionAnswers&) = delete;
+
+    int Show(int kind, const CStr& text, HWND, DWORD) override {
+        if (kind != UMK_YES_NO)
+            return 0;
+        questions.push_back(text);
+        if (m_whileAsked)
+            m_whileAsked();
+        return m_answer;
+    }
+
+    std::vector<CStr> questions;
+
+private:
+    int m_answer;
+    std::function<void()> m_whileAsked;
+    IUserMessageService* m_previous;
+};
+
+struct SEarlierCase {
+    const char* name;
+    int answer;
+    // The unit is lost, and this state with it, while the question is open.
+    bool stateGoes;
+    // Where each sample's summary goes; none when nothing is sent.
+    std::vector<std::string> sentTo;
+};
+
+class AnalysisStateEarlierReportTest : public AnalysisStateTest,
+                                       public ::testing::WithParamInterface<SEarlierCase> {};
+
+// Two samples run together export their summaries to one file of a fixed name that an earlier
+// report already holds: each asks before going over it; Yes replaces it, No keeps it and takes the
+// next numbered name. The earlier file is never written here. A state that goes while the question
+// is open sends nothing more.
+TEST_P(AnalysisStateEarlierReportTest, TheSummaryGoesOverAnEarlierFileOfItsFixedNameOnlyOnYes) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    CLPAnalysisWizardType type(0, unit);
+    ExportTheSummaryToAFile(type);
+    type.GetReportDest2().SetFileSpec(Spec("out/RESULT.TXT"));
+    std::filesystem::create_directories(PathOf("out"));
+    std::ofstream(PathOf("out/RESULT.TXT"), std::ios::binary) << "an earlier report";
+    std::vector<CStr> sent;
+    SampleReportSender previous = SetSampleReportSender(
+        [&sent](std::unique_ptr<CReportModel>, const CReportDest& destination, const CFileSpec& source) {
+            sent.push_back(GetBatchOutputFile(destination, source).GetPath());
+            return true;
+        });
+    std::function<void()> whileAsked;
+    if (GetParam().stateGoes)
+        whileAsked = [this] { state.reset(); };
+    CQuestionAnswers answers(GetParam().answer, whileAsked);
+    Start(type, {"a.smp", "b.smp"});
+    Monitor().EndRun(3);
+    SetSampleReportSender(std::move(previous));
+
+    std::vector<CStr> expected;
+    for (const std::string& name : GetParam().sentTo)
+        expected.push_back(Spec(name).GetPath());
+    EXPECT_EQ(sent, expected);
+    const CStr question(FormatFromResource(kIdsReplaceReportFile) % Spec("out/RESULT.TXT").GetDisplayPath());
+    EXPECT_EQ(answers.questions, std::vector<CStr>(GetParam().stateGoes ? 1 : 2, question));
+    std::ifstream earlier(PathOf("out/RESULT.TXT"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()),
+              "an earlier report");
+    EXPECT_EQ(wizard.events.empty(), GetParam().stateGoes) << "the end event comes from a state that stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnalysisStateEarlierReportTest,
+    ::testing::Values(SEarlierCase{"Yes", 0, false, {"out/RESULT.TXT", "out/RESULT.TXT"}},
+                      SEarlierCase{"No", 1, false, {"out/RESULT_2.TXT", "out/RESULT_2.TXT"}},
+                      SEarlierCase{"StateGoneWhileAsked", 1, true, {}}),
+    [](const ::testing::TestParamInfo<SEarlierCase>& info) { return std::string(info.param.name); });
 
 } // namespace
