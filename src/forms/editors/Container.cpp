@@ -903,6 +903,11 @@ void CContainer::RefreshAll() {
         page->RefreshAll();
     for (const SChild& child : m_children)
         child.container->RefreshAll();
+    // The document's data may have come or gone (a run that let go of the file): the Report
+    // button and the data views follow them, as when the window was laid out.
+    if (m_reportButton)
+        m_reportButton->EnableWindow(HasReportPages());
+    FillPageCombo();
     ApplyReadOnly();
 }
 

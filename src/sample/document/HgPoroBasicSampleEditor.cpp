@@ -44,7 +44,6 @@ CHgPoroBasicSampleEditor::CHgPoroBasicSampleEditor(UINT templateId, CT2Sample* s
 
 void CHgPoroBasicSampleEditor::AttachAndApplyStatus() {
     AttachFields();
-    QuerySampleStatus(*this, m_mode);
     RefreshAll();
 }
 
@@ -54,6 +53,9 @@ void CHgPoroBasicSampleEditor::ApplyMode() {
 
 void CHgPoroBasicSampleEditor::RefreshAll() {
     CMMIEditor::RefreshAll();
+    // The status is asked again: a run that let go of the file tells no window that did not hold
+    // it for writing, and only refreshes it.
+    QuerySampleStatus(*this, m_mode);
     ApplyMode();
 }
 

@@ -41,7 +41,6 @@ CHgPoroDefaultMethodEditor::CHgPoroDefaultMethodEditor(UINT templateId, CT2Sampl
         import->Subscribe(this, &CHgPoroDefaultMethodEditor::OnImportClicked, FIELD_EVENT_CLICK,
                           kImportButton, kImportButton);
     AttachFields();
-    QuerySampleStatus(*this, m_mode);
     RefreshAll();
 }
 
@@ -54,6 +53,8 @@ void CHgPoroDefaultMethodEditor::ApplyMode() {
 
 void CHgPoroDefaultMethodEditor::RefreshAll() {
     SampleIDEditor::RefreshAll();
+    // Asked again on every refresh, as the status may have changed without a notice to this page.
+    QuerySampleStatus(*this, m_mode);
     ApplyMode();
 }
 

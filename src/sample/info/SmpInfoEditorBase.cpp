@@ -90,7 +90,6 @@ void SmpInfoEditorBase::Complete() {
         if (CWnd* control = wnd ? wnd->GetDlgItem(id) : nullptr)
             control->ShowWindow(SW_HIDE);
     }
-    m_modeKnown = QuerySampleStatus(*this, m_mode);
     RefreshAll();
 }
 
@@ -120,6 +119,11 @@ void SmpInfoEditorBase::ApplyMode() {
 void SmpInfoEditorBase::RefreshAll() {
     CMMIEditor::RefreshAll();
     ApplyCaptionsAndHideRules();
+    // Asked again on every refresh: a run that let go of the file sends no status notice to a
+    // window that did not hold it for writing, only a refresh. An unanswered question keeps what
+    // was known.
+    if (QuerySampleStatus(*this, m_mode))
+        m_modeKnown = true;
     ApplyMode();
 }
 

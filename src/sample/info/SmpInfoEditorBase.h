@@ -2,7 +2,7 @@
 // The information page of a sample: the method to apply, the identification texts under their
 // captions, the masses and the notes. The porosimetry sample's page adds the rest (see
 // CHgPoroSampleInfoEditor). Fields that change the measured sample follow the sample's status,
-// learnt when the page opens and again on every status notice.
+// learnt when the page opens, on every refresh and on every status notice.
 #include "forms/editors/MMIEditor.h"
 
 class CContainer;

@@ -71,7 +71,6 @@ CAnlCondEditor::CAnlCondEditor(UINT templateId, CT2AnalysisCond* conditions, CCo
     AttachDataObject();
     CreateFields();
     AttachFields();
-    AskMode();
     RefreshAll();
     RefreshMercurySummary();
     UpdateHighPressure();
@@ -160,6 +159,9 @@ void CAnlCondEditor::OnNotify(const CHubKey& key, CBaseRequest& event) {
 
 void CAnlCondEditor::RefreshAll() {
     CMMIEditor::RefreshAll();
+    // Asked again on every refresh: a run that let go of the file sends no status notice to a
+    // window that did not hold it for writing, only a refresh.
+    AskMode();
     UpdateEnables();
 }
 

@@ -110,7 +110,7 @@ INT CLPEvacSubEditor::OnGaugeChanged(zEvent* /*event*/) {
 
 CLPEvacEditor::CLPEvacEditor(CLPEvacuation* evacuation, CContainer* container, Hub* hub,
                              const CFileSpec& spec)
-    : CMMIEditor(kTemplate, container, evacuation, hub, spec) {
+    : CMMIEditor(kTemplate, container, evacuation, hub, spec), m_hub(hub) {
     AttachDataObject();
     m_sub = evacuation->CreateSubEditor(this);
     for (CMMField* field : m_sub->GetFields())
@@ -130,6 +130,10 @@ void CLPEvacEditor::UpdateEnables() {
 
 void CLPEvacEditor::RefreshAll() {
     CMMIEditor::RefreshAll();
+    // Asked again on every refresh: a run that let go of the file sends no status notice to a
+    // window that did not hold it for writing, only a refresh.
+    if (QuerySampleStatus(*this, m_hub, m_mode))
+        ApplyModeMask(m_mode, false);
     UpdateEnables();
 }
 

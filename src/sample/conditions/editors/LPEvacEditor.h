@@ -47,5 +47,6 @@ private:
     void UpdateEnables();
 
     CLPEvacSubEditor* m_sub = nullptr;
+    Hub* m_hub;
     WORD m_mode = 0;
 };

@@ -51,7 +51,6 @@ CReportOptsEditor::CReportOptsEditor(UINT templateId, CT2ReportOptions* options,
     CreateFields();
     AttachFields();
     FillReportList();
-    AskMode();
     RefreshAll();
 }
 
@@ -109,6 +108,9 @@ void CReportOptsEditor::RefreshAll() {
     if (m_list)
         m_list->firing = saved;
     FillReportList();
+    // Asked again on every refresh: a run that let go of the file sends no status notice to a
+    // window that did not hold it for writing, only a refresh.
+    AskMode();
     UpdateEnables();
 }
 
