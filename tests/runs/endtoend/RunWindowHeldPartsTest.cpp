@@ -40,7 +40,6 @@ constexpr int kLowPressureRun = 0;
 constexpr int kHighPressureRun = 2;
 
 // How the run lets go of the file.
-enum class ERunEnd { Saved, LetGo };
 
 struct SHeldCase {
     const char* name;
@@ -75,35 +74,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClosePenetrometerPage(window));
         EXPECT_FALSE(window.IsModified()) << "looking changed nothing";
     }
-    // The program on its data folder (a small one of its own for a let-go), the sample made for the
-    // kind of run and chosen, what its file held then noted; the run until the sample holds a few
-    // points (the disk full then for a let-go, so that a save of the run fails); then the sample's
-    // window opened with File > Open. The questions are answered as the caller scripted them.
-    CContainer* OpenWindowDuringTheRun(int kind, ERunEnd end, int yesNoCancel) {
-        if (end == ERunEnd::LetGo) {
-            MountSmallDataFolder();
-            if (IsSkipped() || HasFatalFailure())
-                return nullptr;
-        }
-        if (!Start("T430")) {
-            ADD_FAILURE() << "the program did not start";
-            return nullptr;
-        }
-        MakeSampleFor(kind);
-        // Yes to stopping the units at the end.
-        Answer(kYes, yesNoCancel);
-        if (!HasFatalFailure())
-            ChooseFor(kind);
-        if (HasFatalFailure())
-            return nullptr;
-        m_pointsBefore = PointsInFile(SampleSpec(kName), &m_statusBefore);
-        RunUntilSomePoints();
-        if (HasFatalFailure())
-            return nullptr;
-        if (end == ERunEnd::LetGo)
-            FillDisk();
-        return OpenSampleWindow(kName);
-    }
+    void BeforeTheRun() override { m_pointsBefore = PointsInFile(SampleSpec(kName), &m_statusBefore); }
     // The window's Save: no box, the window unmodified; then the window closed.
     void SaveAndClose(CContainer& window) {
         const HWND handle = window.GetSafeHwnd();
@@ -114,16 +85,6 @@ protected:
         EXPECT_FALSE(window.IsModified());
         CloseWindow(window);
         ASSERT_FALSE(IsWindow(handle));
-    }
-    // To the review, then Next: the run's data saved, or let go (No) and the file put back.
-    void EndTheRun(ERunEnd end) {
-        if (end == ERunEnd::LetGo)
-            ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
-        ASSERT_NO_FATAL_FAILURE(RunToTheReview());
-        ASSERT_EQ(Samples()->AnyUnsaved(), end == ERunEnd::LetGo);
-        ClickWizardButton(kNextButton);
-        ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
-        FreeDisk();
     }
 
     // What the sample's file held when the sample was chosen.

@@ -16,6 +16,9 @@
 
 namespace NEndToEnd {
 
+// How the run ends for the window beside it: its data saved, or let go (No) and the file put back.
+enum class ERunEnd { Saved, LetGo };
+
 class CRunWindowRig : public CSampleWindowRig<CFullDiskRunRig> {
 protected:
     // A sample for the kind of run: for a low-pressure run one without data, for a high-pressure
@@ -36,6 +39,47 @@ protected:
             ASSERT_NO_FATAL_FAILURE(ChooseLowPressureRow(0, kName, "145.25", "1.25"));
         else
             ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
+    }
+    // The program (on a small data folder of its own for a let-go), the sample made for the kind
+    // of run and chosen; the run until the sample holds a few points (the disk full then for a
+    // let-go, so that a save of the run fails); then the sample's window opened with File > Open.
+    // Yes to stopping the units at the end; the Yes/No/Cancel questions answered as the caller
+    // scripted them.
+    CContainer* OpenWindowDuringTheRun(int kind, ERunEnd end, int yesNoCancel) {
+        if (end == ERunEnd::LetGo) {
+            MountSmallDataFolder();
+            if (IsSkipped() || HasFatalFailure())
+                return nullptr;
+        }
+        if (!Start("T430")) {
+            ADD_FAILURE() << "the program did not start";
+            return nullptr;
+        }
+        MakeSampleFor(kind);
+        Answer(kYes, yesNoCancel);
+        if (!HasFatalFailure())
+            ChooseFor(kind);
+        if (HasFatalFailure())
+            return nullptr;
+        BeforeTheRun();
+        RunUntilSomePoints();
+        if (HasFatalFailure())
+            return nullptr;
+        if (end == ERunEnd::LetGo)
+            FillDisk();
+        return OpenSampleWindow(kName);
+    }
+    // What the file holds before the run, for a test that compares.
+    virtual void BeforeTheRun() {}
+    // To the review, then Next: the run's data saved, or let go (No) and the file put back.
+    void EndTheRun(ERunEnd end) {
+        if (end == ERunEnd::LetGo)
+            ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
+        ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+        ASSERT_EQ(Samples()->AnyUnsaved(), end == ERunEnd::LetGo);
+        ClickWizardButton(kNextButton);
+        ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+        FreeDisk();
     }
     // Penetrometer... clicked: the full editor, as a page of the window.
     static CPenPropEditor* OpenPenetrometerPage(CContainer& window) {

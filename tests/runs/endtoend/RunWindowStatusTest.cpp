@@ -29,12 +29,11 @@ constexpr int kStatusLowPressureRun = 0;
 constexpr int kStatusHighPressureRun = 2;
 
 // How the run lets go of the file.
-enum class EStatusRunEnd { Saved, LetGo };
 
 struct SStatusCase {
     const char* name;
     int kind;
-    EStatusRunEnd end;
+    ERunEnd end;
     // What the window offers once the run has let go: the sample holds data (Report and the data
     // views), or may take other conditions (the fields a run's data fix).
     bool holdsData;
@@ -47,43 +46,6 @@ void PrintTo(const SStatusCase& c, std::ostream* os) {
 
 class RunWindowStatusTest : public CRunWindowRig, public ::testing::WithParamInterface<SStatusCase> {
 protected:
-    // The program (on a small data folder of its own for a let-go), the sample made for the kind
-    // of run and chosen; the run until the sample holds a few points (the disk full then for a
-    // let-go); then the sample's window opened with File > Open. Yes to stopping the units at the
-    // end, No to keeping the run's data and to saving a window's changes at its close.
-    CContainer* OpenWindowDuringTheRun(int kind, EStatusRunEnd end) {
-        if (end == EStatusRunEnd::LetGo) {
-            MountSmallDataFolder();
-            if (IsSkipped() || HasFatalFailure())
-                return nullptr;
-        }
-        if (!Start("T430")) {
-            ADD_FAILURE() << "the program did not start";
-            return nullptr;
-        }
-        MakeSampleFor(kind);
-        Answer(kYes, kNo);
-        if (!HasFatalFailure())
-            ChooseFor(kind);
-        if (HasFatalFailure())
-            return nullptr;
-        RunUntilSomePoints();
-        if (HasFatalFailure())
-            return nullptr;
-        if (end == EStatusRunEnd::LetGo)
-            FillDisk();
-        return OpenSampleWindow(kName);
-    }
-    // To the review, then Next: the run's data saved, or let go (No) and the file put back.
-    void EndTheRun(EStatusRunEnd end) {
-        if (end == EStatusRunEnd::LetGo)
-            ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
-        ASSERT_NO_FATAL_FAILURE(RunToTheReview());
-        ASSERT_EQ(Samples()->AnyUnsaved(), end == EStatusRunEnd::LetGo);
-        ClickWizardButton(kNextButton);
-        ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
-        FreeDisk();
-    }
     static bool Enabled(CContainer& window, int id) {
         CWnd* control = Shown(window, id);
         EXPECT_NE(control, nullptr) << "control " << id;
@@ -113,7 +75,7 @@ protected:
 
 TEST_P(RunWindowStatusTest, TheWindowShowsTheFileAsTheRunLeftIt) {
     const SStatusCase& c = GetParam();
-    CContainer* window = OpenWindowDuringTheRun(c.kind, c.end);
+    CContainer* window = OpenWindowDuringTheRun(c.kind, c.end, kNo);
     if (IsSkipped())
         return;
     ASSERT_NE(window, nullptr);
@@ -141,11 +103,10 @@ TEST_P(RunWindowStatusTest, TheWindowShowsTheFileAsTheRunLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunWindowStatusTest,
-    ::testing::Values(
-        SStatusCase{"LowPressureSaved", kStatusLowPressureRun, EStatusRunEnd::Saved, true, false},
-        SStatusCase{"LowPressureLetGo", kStatusLowPressureRun, EStatusRunEnd::LetGo, false, true},
-        SStatusCase{"HighPressureSaved", kStatusHighPressureRun, EStatusRunEnd::Saved, true, false},
-        SStatusCase{"HighPressureLetGo", kStatusHighPressureRun, EStatusRunEnd::LetGo, true, false}),
+    ::testing::Values(SStatusCase{"LowPressureSaved", kStatusLowPressureRun, ERunEnd::Saved, true, false},
+                      SStatusCase{"LowPressureLetGo", kStatusLowPressureRun, ERunEnd::LetGo, false, true},
+                      SStatusCase{"HighPressureSaved", kStatusHighPressureRun, ERunEnd::Saved, true, false},
+                      SStatusCase{"HighPressureLetGo", kStatusHighPressureRun, ERunEnd::LetGo, true, false}),
     [](const ::testing::TestParamInfo<SStatusCase>& info) { return std::string(info.param.name); });
 
 } // namespace
