@@ -36,10 +36,21 @@ done
 [ -f "$home/hgporo.INI" ] ||
   printf '[public]\n[private]\nUnits=1\nCommTimeout=10\n[Unit 1]\nModel=T430\nSerial=DEM1\n' >"$home/hgporo.INI"
 # A new default sample (the one File > New Sample starts from) reports the summary, the table
-# and the main graph, so that a first analysis gives a report. An existing one is kept.
-"$defaultsample" "$home" ||
-  echo "run.sh: the default sample could not be prepared; the program makes its own." >&2
+# and the main graph, so that a first analysis gives a report. An existing one is kept. The tool
+# also writes the demonstration penetrometer and material into param, and so is not run where
+# param is a link: nothing under a link is looked at, as above.
+if [ -L "$home/param" ]; then
+  echo "run.sh: $home/param is a link; the default sample is not prepared, the program makes its own." >&2
+else
+  "$defaultsample" "$home" ||
+    echo "run.sh: the default sample could not be prepared; the program makes its own." >&2
+fi
 # The demonstration service tests, so that the units' service-test commands have files to work
-# on; a file of the same name the operator already has is never replaced.
-"$svtdemo" "$home" ||
-  echo "run.sh: the demonstration service tests could not be written." >&2
+# on; a file of the same name the operator already has is never replaced. Not written through a
+# link, for the same reason.
+if [ -L "$home/service" ]; then
+  echo "run.sh: $home/service is a link; the demonstration service tests are not written into it." >&2
+else
+  "$svtdemo" "$home" ||
+    echo "run.sh: the demonstration service tests could not be written." >&2
+fi
