@@ -129,8 +129,31 @@ def case_data_folder_linked_onto_what_is_not_there():
             check(case, (folder / relative).exists(), f"{relative} missing in {folder}")
 
 
+def case_tool_folders_linked_onto_what_is_not_there():
+    # The preparation tools write into param and service; linked there, they would look through the
+    # link and wait with a share that does not answer. Both are left alone, and the program starts.
+    with tempfile.TemporaryDirectory() as temp:
+        root = pathlib.Path(temp)
+        clone = fresh_clone(root)
+        folder = clone / PROGRAM
+        folder.mkdir(parents=True, exist_ok=True)
+        for name in ["param", "service"]:
+            (folder / name).symlink_to(root / "share" / name)
+        done, record = run(root, clone)
+        case = "param and service linked onto what is not there"
+        check(case, done.returncode == 0, f"run.sh exited {done.returncode}: {done.stderr}")
+        check(case, "could not" not in done.stderr, done.stderr)
+        check(case, record == [str(clone), ""], f"the program was not started: {record}")
+        for name in ["param", "service"]:
+            check(case, os.readlink(folder / name) == str(root / "share" / name), f"the {name} link was changed")
+            check(case, f"{name} is a link" in done.stderr, done.stderr)
+        check(case, not (root / "share").exists(), "a link's target was made")
+        check(case, (folder / "hgporo.INI").exists(), "hgporo.INI missing")
+
+
 case_relative_program_folder()
 case_relative_home_from_elsewhere()
+case_tool_folders_linked_onto_what_is_not_there()
 case_data_folder_linked_onto_what_is_not_there()
 for failure in FAILURES:
     print(failure)
