@@ -1,5 +1,6 @@
 #include "platform/runtime/FileSystem.h"
 
+#include "platform/runtime/FileAttributes.h"
 #include "platform/runtime/LockedTempFile.h"
 
 #include <cerrno>
@@ -330,8 +331,13 @@ SPlainFile PlainFileAt(const std::string& path) {
     return PlainFileOf(info);
 }
 
-bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mode, SPlainFile& made,
-                   std::error_code& ec) {
+namespace {
+
+// A new file at path (nothing that stands there followed or touched), given what `give` gives it,
+// then the bytes, synced; on failure (ec set, the first cause) nothing of it is left.
+template <typename TGive>
+bool CreateNewFileGiven(const std::string& path, std::string_view bytes, TGive give, SPlainFile& made,
+                        std::error_code& ec) {
     ec.clear();
     made = SPlainFile();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -340,8 +346,7 @@ bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mod
         return false;
     }
     struct stat info {};
-    const bool written = ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 && WriteAll(fd, bytes) &&
-                         ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
+    const bool written = give(fd) && WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
     if (!written)
         ec = LastError();
     if (::close(fd) != 0 && written)
@@ -354,6 +359,29 @@ bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mod
     return true;
 }
 
+} // namespace
+
+bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mode, SPlainFile& made,
+                   std::error_code& ec) {
+    return CreateNewFileGiven(
+        path, bytes, [mode](int fd) { return ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0; }, made,
+        ec);
+}
+
+bool CreateNewFileLike(const std::string& path, std::string_view bytes, const std::string& like,
+                       SPlainFile& made, std::error_code& ec) {
+    const unsigned mode = FileMode(like);
+    // What this process may not give (another's owner, an attribute of a kind it may not set)
+    // the file goes without: the mode it always gets.
+    return CreateNewFileGiven(
+        path, bytes,
+        [&](int fd) {
+            return TakeOwnerAndAttributes(fd, like, mode) ||
+                   ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0;
+        },
+        made, ec);
+}
+
 bool RenameFile(const std::string& from, const std::string& to, std::error_code& ec) {
     ec.clear();
     if (::rename(from.c_str(), to.c_str()) == 0)
@@ -364,16 +392,6 @@ bool RenameFile(const std::string& from, const std::string& to, std::error_code&
 
 namespace {
 
-// The new file takes the old one's owner where it has another; false (errno set) when this process
-// may not give it that owner.
-bool TakeOwner(int fd, const struct stat& old) {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    return (made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
-           ::fchown(fd, old.st_uid, old.st_gid) == 0;
-}
-
 // A rename is on the disk once its folder is.
 void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -383,15 +401,26 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// The bytes in a new file beside the old one, with its owner and mode, synced and renamed over it.
+// The bytes in a new file beside the old one, with its owner, group, extended attributes (its ACL
+// entries among them) and mode, synced and renamed over it. False (ec: the first cause) when any of
+// it cannot be done: the old file is then as it was.
 bool ReplaceThroughNewFile(const std::string& path, std::string_view bytes, const struct stat& old,
                            std::error_code& ec) {
     const std::string folder = FolderOf(path);
     CLockedTempFile temp;
-    // The owner before the mode: a change of owner clears the set-id bits.
-    if (!temp.Create(folder) || !TakeOwner(temp.Fd(), old) || ::fchmod(temp.Fd(), old.st_mode & 07777) != 0 ||
-        !WriteAll(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 || !temp.CloseForWriting() ||
-        ::rename(temp.Path().c_str(), path.c_str()) != 0) {
+    if (!temp.Create(folder) || !TakeOwnerAndAttributes(temp.Fd(), path, old.st_mode & 07777) ||
+        !WriteAll(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0 || !temp.CloseForWriting()) {
+        ec = LastError();
+        return false;
+    }
+    // Another process may have given the old file another name, owner or attribute meanwhile.
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev ||
+        now.st_nlink != 1 || !SameOwnerAndAttributes(path, temp.Path())) {
+        ec = std::make_error_code(std::errc::operation_not_permitted);
+        return false;
+    }
+    if (::rename(temp.Path().c_str(), path.c_str()) != 0) {
         ec = LastError();
         return false;
     }
@@ -401,8 +430,10 @@ bool ReplaceThroughNewFile(const std::string& path, std::string_view bytes, cons
 }
 
 // The bytes over the content of the file itself, once the file system has given room for every one
-// of them: a write that would run out of room part-way is never begun.
-bool WriteOverWithRoomTaken(const std::string& path, std::string_view bytes, std::error_code& ec) {
+// of them: a write that would run out of room part-way is never begun. The file keeps its owner,
+// mode, attributes and every name it has.
+bool WriteOverWithRoomTaken(const std::string& path, std::string_view bytes, const struct stat& old,
+                            std::error_code& ec) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         ec = LastError();
@@ -411,7 +442,7 @@ bool WriteOverWithRoomTaken(const std::string& path, std::string_view bytes, std
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         ec = LastError();
-    else if (!S_ISREG(info.st_mode))
+    else if (!S_ISREG(info.st_mode) || info.st_ino != old.st_ino || info.st_dev != old.st_dev)
         ec = std::make_error_code(std::errc::invalid_argument);
     else if (!bytes.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
         ec = LastError();
@@ -421,6 +452,21 @@ bool WriteOverWithRoomTaken(const std::string& path, std::string_view bytes, std
     if (::close(fd) != 0 && !ec)
         ec = LastError();
     return !ec;
+}
+
+bool IsNoRoom(const std::error_code& ec) {
+    return ec.value() == ENOSPC || ec.value() == EDQUOT;
+}
+
+// Why neither route could replace the file: a want of room, where either met one (with room, one of
+// them would have done it); else the write in place's own cause, unless the file system cannot give
+// room ahead, when the new file's is the one to tell.
+std::error_code CauseOf(const std::error_code& newFile, const std::error_code& inPlace) {
+    if (IsNoRoom(inPlace) || !newFile)
+        return inPlace;
+    if (IsNoRoom(newFile) || inPlace.value() == EOPNOTSUPP || inPlace.value() == ENOTSUP)
+        return newFile;
+    return inPlace;
 }
 
 } // namespace
@@ -436,16 +482,16 @@ bool ReplaceFileWhole(const std::string& path, std::string_view bytes, std::erro
         ec = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
-    if (ReplaceThroughNewFile(path, bytes, old, ec))
+    // A new file in its place would leave every other name of it holding the old bytes.
+    std::error_code newFile;
+    if (old.st_nlink == 1 && ReplaceThroughNewFile(path, bytes, old, newFile))
         return true;
-    // No new file beside it (a folder this process may not write into, no room) or none that could
-    // take its owner: the file's own room, where the file system gives it first. Why the new file
-    // failed is the answer when that fails too.
+    // No new file beside it (a folder this process may not write into, no room), or none that could
+    // carry all it carries: the file's own room, where the file system gives it first.
     std::error_code inPlace;
-    if (WriteOverWithRoomTaken(path, bytes, inPlace)) {
-        ec.clear();
+    if (WriteOverWithRoomTaken(path, bytes, old, inPlace))
         return true;
-    }
+    ec = CauseOf(newFile, inPlace);
     return false;
 }
 

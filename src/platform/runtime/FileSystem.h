@@ -87,13 +87,15 @@ bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mod
                    std::error_code& ec);
 // Renames from over to; whatever stands at to, a link included, is replaced, not written through.
 bool RenameFile(const std::string& from, const std::string& to, std::error_code& ec);
-// The bytes take the place of the plain file at path whole, or the file stays as it was. They go to
-// a new file beside it that takes its owner and mode, synced and renamed over it: the path then names
-// another file, and whoever holds the old one open goes on reading the old bytes until it opens the
-// path again. Where no such file can be made (a folder this process may not write into, no room) the
-// bytes go over the file's own content, once the file system has given room for all of them; where
-// it gives none (a full disk, or a file system that cannot say), nothing is written. A link at path
-// is refused and not followed. ec: why not.
+// The bytes take the place of the plain file at path whole, or the file stays as it was; either way
+// it keeps its owner, group, mode, extended attributes (ACL entries among them) and every hard
+// link. They go to a new file beside it that takes all of those, synced and renamed over it: the
+// path then names another file, and whoever holds the old one open goes on reading the old bytes
+// until it opens the path again. Where no such file can be made (a folder this process may not write
+// into, no room, an owner or attribute it may not give) or the file has other names, the bytes go
+// over the file's own content, once the file system has given room for all of them; where it gives
+// none (a full disk, or a file system that cannot say), nothing is written. A link at path is refused
+// and not followed. ec: why not (a want of room, where either way met one).
 bool ReplaceFileWhole(const std::string& path, std::string_view bytes, std::error_code& ec);
 // The permission bits of what the path names (links followed); 0644 when it cannot be looked at.
 unsigned FileMode(const std::string& path);

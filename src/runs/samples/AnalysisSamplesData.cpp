@@ -702,6 +702,9 @@ int CAnalysisSamplesData::PutBackFile(UINT i, const CFileSpec& own) {
     if (hold.replaced)
         return CUnfinishedRuns::kOtherFile;
     const int error = CUnfinishedRuns::PutBack(own.GetLocalPath(), hold.identity, hold.copy);
+    // The next start tries again, on the file as it is now and on nothing saved over it since.
+    if (error > 0 && !hold.notedPath.empty())
+        CUnfinishedRuns().Mark(hold.notedPath, CUnfinishedRuns::EState::Unsaved);
     if (error > 0)
         PostUserNotice(CStr(FormatFromResource(NRunStrings::kRunDataNotPutBack) % own.GetDisplayPath() %
                             FileErrorText(error)),

@@ -3,6 +3,7 @@
 #include "app/instlog/InstLogFile.h"
 #include "core/runtime/DateTime.h"
 #include "core/runtime/UserMessage.h"
+#include "platform/runtime/FileAttributes.h"
 #include "platform/runtime/ProgramFolder.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
@@ -27,6 +28,12 @@ constexpr const char* kNoteExtension = ".run";
 constexpr const char* kCopySuffix = ".before-run";
 constexpr const char* kTempSuffix = ".part";
 constexpr const char* kFirstLine = "hgporo unfinished run 1";
+constexpr const char* kKeptMark = " (before the run";
+// More names than any folder holds copies of one file: past them the copy stays where it is.
+constexpr int kMostKeptNames = 100;
+// Why a file saved since its run is not put back, and where its copy from before the run is kept.
+constexpr const char16_t* kSavedSinceReason = u"it was saved after the run and keeps what was saved";
+constexpr const char16_t* kKeptCopyText = u"; the copy of it from before the run is kept as ";
 // A note holds paths and nothing secret; it is readable as the files of the program folder are.
 constexpr unsigned kNoteMode = 0644;
 
@@ -114,6 +121,18 @@ bool IsOwnCopy(const CUnfinishedRuns::SCopy& copy) {
            ReadBytes(copy.path, bytes) && Hash(bytes) == copy.hash;
 }
 
+// The file at path as it is now; unknown when it cannot be read.
+CUnfinishedRuns::SLeft LeftAs(const std::string& path) {
+    CUnfinishedRuns::SLeft left;
+    std::string bytes;
+    if (!ReadBytes(path, bytes))
+        return left;
+    left.known = true;
+    left.size = bytes.size();
+    left.hash = Hash(bytes);
+    return left;
+}
+
 // The file at path holds what its copy held when the run's start made it. A copy kept in the program
 // folder is written back into a new file that takes the place of the run's (or, where none can be
 // made beside it, over its content): only the content tells that it was put back.
@@ -184,7 +203,7 @@ CUnfinishedRuns::SBegun CUnfinishedRuns::Begin(const std::string& path,
     std::filesystem::create_directories(m_folder, ec);
     SNote note{
         path,     EState::Saved, identity, {CopyPathOf(path), true, {}}, CopyPathOf(path) + kTempSuffix,
-        eventLog, port};
+        eventLog, port,          SLeft()};
     SBegun begun;
     // The note first: a kill while the copy is written leaves a note that names what it leaves. No
     // copy is made that no note names.
@@ -213,8 +232,14 @@ bool CUnfinishedRuns::MakeCopy(SNote& note, const std::string& bytes) const {
     // What a killed start left at the temporary name goes; what stands there is never written.
     RemoveStep(note.temp);
     NPlatform::SPlainFile made;
-    if (!Step("copy", note.temp) ||
-        !NPlatform::CreateNewFile(note.temp, bytes, NPlatform::FileMode(note.path), made, ignored))
+    // One beside the file carries all the file carries, so that renaming it over the file gives the
+    // file back nothing but its bytes.
+    const bool madeNew =
+        Step("copy", note.temp) &&
+        (note.copy.beside
+             ? NPlatform::CreateNewFileLike(note.temp, bytes, note.path, made, ignored)
+             : NPlatform::CreateNewFile(note.temp, bytes, NPlatform::FileMode(note.path), made, ignored));
+    if (!madeNew)
         return false;
     note.copy.file = made;
     note.copy.hash = Hash(bytes);
@@ -231,10 +256,20 @@ bool CUnfinishedRuns::MakeCopy(SNote& note, const std::string& bytes) const {
 
 void CUnfinishedRuns::Mark(const std::string& path, EState state) const {
     SNote note;
-    if (ReadNote(NoteBase(path) + kNoteExtension, note) && note.state != state) {
-        note.state = state;
-        WriteNote(note);
+    if (!ReadNote(NoteBase(path) + kNoteExtension, note))
+        return;
+    SLeft left = note.left;
+    // What each failed save leaves: a put-back at a later start lands on nothing else.
+    if (state == EState::Unsaved) {
+        const SLeft now = LeftAs(path);
+        if (now.known)
+            left = now;
     }
+    if (note.state == state && note.left == left)
+        return;
+    note.state = state;
+    note.left = left;
+    WriteNote(note);
 }
 
 void CUnfinishedRuns::End(const std::string& path) const {
@@ -264,7 +299,9 @@ bool CUnfinishedRuns::WriteNote(const SNote& note) const {
          << "\nbeside=" << (note.copy.beside ? 1 : 0) << "\ntemp=" << note.temp
          << "\ncopymade=" << (copy.found ? 1 : 0) << "\ncopydevice=" << copy.device
          << "\ncopyinode=" << copy.inode << "\ncopysize=" << copy.size << "\ncopyhash=" << note.copy.hash
-         << "\neventlog=" << note.eventLog << "\nport=" << note.port << "\n";
+         << "\neventlog=" << note.eventLog << "\nport=" << note.port
+         << "\nleftmade=" << (note.left.known ? 1 : 0) << "\nleftsize=" << note.left.size
+         << "\nlefthash=" << note.left.hash << "\n";
     const std::string notePath = NoteBase(note.path) + kNoteExtension;
     // Made new, as the copy is: a link someone put at the note's name is replaced, never written
     // through, and the file it points to keeps its bytes and its mode.
@@ -317,6 +354,12 @@ bool CUnfinishedRuns::ReadNote(const std::string& notePath, SNote& note) const {
             note.eventLog = value;
         else if (key == "port")
             note.port = static_cast<UINT>(Number(value));
+        else if (key == "leftmade")
+            note.left.known = value == "1";
+        else if (key == "leftsize")
+            note.left.size = Number(value);
+        else if (key == "lefthash")
+            note.left.hash = Number(value);
     }
     // A note that names no copy knows none of its own: nothing is put back from it.
     if (!named)
@@ -351,7 +394,21 @@ void CUnfinishedRuns::PutBackAndTell() const {
             settled.push_back(note);
             continue;
         }
-        const int error = note.state == EState::Unsaved ? PutBack(note.path, note.identity, note.copy) : 0;
+        int error =
+            note.state == EState::Unsaved ? PutBack(note.path, note.identity, note.copy, note.left) : 0;
+        CStr why = PutBackErrorText(error);
+        if (error == kSavedSince) {
+            // The file keeps what was saved; the copy is kept where the operator finds it.
+            int keepError = 0;
+            const std::string kept = KeepCopy(note, keepError);
+            if (!kept.empty()) {
+                why += CStr(kKeptCopyText);
+                why += Utf16(kept);
+            } else {
+                error = keepError > 0 ? keepError : EIO;
+                why = PutBackErrorText(error);
+            }
+        }
         // A put-back that may work once the file's folder is there again is tried at the next start.
         const bool again = error > 0;
         allPutBack = allPutBack && error == 0;
@@ -359,9 +416,9 @@ void CUnfinishedRuns::PutBackAndTell() const {
         lines += error == 0 ? Utf16(note.path)
                             : CStr(FormatFromResource(again ? NRunStrings::kUnfinishedTriedAgain
                                                             : NRunStrings::kUnfinishedNotPutBack) %
-                                   Utf16(note.path) % PutBackErrorText(error));
+                                   Utf16(note.path) % why);
         if (note.state == EState::Unsaved)
-            TellEventLog(note, error);
+            TellEventLog(note, error, why);
         if (!again)
             settled.push_back(note);
     }
@@ -374,24 +431,70 @@ void CUnfinishedRuns::PutBackAndTell() const {
         Forget(note);
 }
 
-void CUnfinishedRuns::TellEventLog(const SNote& note, int error) {
+std::string CUnfinishedRuns::KeepCopy(const SNote& note, int& error) const {
+    error = 0;
+    std::string bytes;
+    if (!ReadBytes(note.copy.path, bytes)) {
+        error = EIO;
+        return {};
+    }
+    // Beside the file: the copy there takes the name (a rename needs no room); one from the program
+    // folder is made new there. Whatever stands at a name (a link included) is left, and the next
+    // name tried.
+    for (int n = 1; n <= kMostKeptNames; ++n) {
+        const std::string kept = KeptCopyPathOf(note.path, n);
+        std::error_code ec;
+        NPlatform::SPlainFile made;
+        const bool done = Step("keep", kept) &&
+                          (note.copy.beside ? NPlatform::RenameWithoutReplacing(note.copy.path, kept, ec)
+                                            : NPlatform::CreateNewFileLike(kept, bytes, note.path, made, ec));
+        if (done)
+            return kept;
+        error = ec ? ec.value() : errno;
+        if (error != EEXIST)
+            break;
+    }
+    // No room beside the file, or a folder the operator may not write into: the program folder
+    // keeps it, made new.
+    const std::string name = FileNameOf(note.path);
+    for (int n = 1; n <= kMostKeptNames; ++n) {
+        const std::string kept =
+            m_folder + "/" + name + kKeptMark + (n > 1 ? " " + std::to_string(n) : "") + ")";
+        std::error_code ec;
+        NPlatform::SPlainFile made;
+        if (Step("keep", kept) &&
+            NPlatform::CreateNewFile(kept, bytes, NPlatform::FileMode(note.path), made, ec))
+            return kept;
+        const int why = ec ? ec.value() : errno;
+        if (why != EEXIST)
+            break;
+    }
+    return {};
+}
+
+void CUnfinishedRuns::TellEventLog(const SNote& note, int error, const CStr& why) {
     const CStr name = Utf16(FileNameOf(note.path));
     CStr port;
     port = std::to_string(note.port);
-    AppendToEventLog(note.eventLog,
-                     error == 0 ? CStr(FormatFromResource(NRunStrings::kEventPutBackAtStart) % name % port)
-                                : CStr(FormatFromResource(NRunStrings::kEventNotPutBackAtStart) % name %
-                                       port % PutBackErrorText(error)));
+    AppendToEventLog(
+        note.eventLog,
+        error == 0 ? CStr(FormatFromResource(NRunStrings::kEventPutBackAtStart) % name % port)
+                   : CStr(FormatFromResource(NRunStrings::kEventNotPutBackAtStart) % name % port % why));
 }
 
 int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIdentity& identity,
                              const SCopy& copy) {
+    return PutBack(path, identity, copy, SLeft());
+}
+
+int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIdentity& identity,
+                             const SCopy& copy, const SLeft& left) {
     // Put back already (the end of an earlier start was not recorded): the file is the copy.
     if (copy.beside && copy.IsMade() && NPlatform::PlainFileAt(path).IsSameFile(copy.file))
         return 0;
     // Written back already, the copy perhaps gone since (a kill between the write and the note's
     // removal): the file holds the copy, under a new identity where it was written into a new file.
-    if (!copy.beside && HoldsCopy(path, copy))
+    if (HoldsCopy(path, copy))
         return 0;
     const NPlatform::SFileIdentity now = NPlatform::FileIdentityOf(path);
     if (now.IsOtherFile(identity))
@@ -403,7 +506,17 @@ int CUnfinishedRuns::PutBack(const std::string& path, const NPlatform::SFileIden
             return now.error;
         return kNoCopy;
     }
-    if (!copy.beside)
+    if (left.known) {
+        const SLeft now = LeftAs(path);
+        if (!now.known)
+            return EIO;
+        if (!(now == left))
+            return kSavedSince;
+    }
+    // A rename would give the file the copy's owner and attributes, and leave its other names with
+    // the run's bytes: where they differ, the copy's bytes go in its place instead.
+    if (!copy.beside || NPlatform::LinkCountOf(path) != 1 ||
+        !NPlatform::SameOwnerAndAttributes(path, copy.path))
         return WriteBack(path, copy);
     std::error_code error;
     if (!Step("put back", path) || !NPlatform::RenameFile(copy.path, path, error))
@@ -416,10 +529,21 @@ CStr CUnfinishedRuns::PutBackErrorText(int error) {
         return CStr(NRunStrings::kFileReplacedReason);
     if (error == kNoCopy)
         return CStr(NRunStrings::kNoCopyReason);
+    if (error == kSavedSince)
+        return CStr(kSavedSinceReason);
     return FileErrorText(error);
 }
 
 std::string CUnfinishedRuns::CopyPathOf(const std::string& path) {
     const std::filesystem::path file(path);
     return (file.parent_path() / ("." + file.filename().string() + kCopySuffix)).string();
+}
+
+std::string CUnfinishedRuns::KeptCopyPathOf(const std::string& path, int n) {
+    const std::filesystem::path file(path);
+    std::string name = file.stem().string() + kKeptMark;
+    if (n > 1)
+        name += " " + std::to_string(n);
+    name += ")" + file.extension().string();
+    return (file.parent_path() / name).string();
 }

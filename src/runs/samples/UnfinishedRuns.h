@@ -13,8 +13,15 @@
 // file still writes goes to the file it replaced. A copy kept in the program folder is written
 // whole into a new file beside the file and renamed over it, or, where no file can be made there,
 // over the file's content once the room for all of it is taken; where neither can be done (a disk
-// still full) the file stays as the run left it and the copy waits for the next start. Only the copy the note
-// recorded (a plain file, no link, of the identity and size it was made with) is ever put back. The note is
+// still full) the file stays as the run left it and the copy waits for the next start. A file put
+// back keeps its owner, group, mode, extended attributes (ACL entries among them) and every name:
+// the copy beside it is made with all of them, and where the rename would change one (another name
+// of the file, an owner this process could not give the copy) the copy's bytes are written in the
+// file's place instead. Only the copy the note recorded (a plain file, no link, of the identity and
+// size it was made with) is ever put back, and a put-back left for the next start lands only on the
+// file as the run left it (its size and bytes, noted with the run's last failed save and again when
+// a put-back fails): a file saved since keeps what was saved, and the copy is kept beside it under a
+// name that says what it is ("<name> (before the run).<ext>"), made new, following no link. The note is
 // made new at every write, as the copy is: whatever stands at its name (a link included) is replaced, never
 // written through, and only a note that is a plain file is read.
 //
@@ -46,6 +53,16 @@ public:
 
         bool IsMade() const { return file.found; }
     };
+    // The file as the run left it: its size and its bytes, hashed.
+    struct SLeft {
+        bool known = false;
+        unsigned long long size = 0;
+        unsigned long long hash = 0;
+
+        bool operator==(const SLeft& other) const {
+            return known == other.known && size == other.size && hash == other.hash;
+        }
+    };
     // What a run's start noted and copied.
     struct SBegun {
         bool noted = false;
@@ -61,6 +78,7 @@ public:
     // on without it.
     SBegun Begin(const std::string& path, const NPlatform::SFileIdentity& identity,
                  const std::string& eventLog, UINT port) const;
+    // Unsaved notes the file as it is now too: what the run leaves in it.
     void Mark(const std::string& path, EState state) const;
     // The run's data are in the file, or the file holds again what it held before the run: the
     // copy, its temporary file and then the note go.
@@ -74,14 +92,21 @@ public:
     // The copy of the file before the run put back, when the path still names the file of the
     // identity (or one that cannot be looked at). 0, or the system's error number; kOtherFile
     // when the path names another file now; kNoCopy when the copy is not the one that was made.
-    // A file that already holds the copy is put back.
+    // A file that already holds the copy is put back. With the file as the run left it known:
+    // kSavedSince when the file holds anything else now (it was saved since), and nothing is put back.
     static constexpr int kOtherFile = -1;
     static constexpr int kNoCopy = -2;
+    static constexpr int kSavedSince = -3;
     static int PutBack(const std::string& path, const NPlatform::SFileIdentity& identity, const SCopy& copy);
+    static int PutBack(const std::string& path, const NPlatform::SFileIdentity& identity, const SCopy& copy,
+                       const SLeft& left);
     // Why a put-back failed, for the operator.
     static CStr PutBackErrorText(int error);
     // Where the copy of the file before its run lies when it is beside the file: hidden.
     static std::string CopyPathOf(const std::string& path);
+    // The name under which a copy not put back over a file saved since is kept beside it; n > 1 when
+    // the names before were taken.
+    static std::string KeptCopyPathOf(const std::string& path, int n = 1);
 
     // Tests: shown every file-system step (its name and the path it changes) before it is taken;
     // false fails it.
@@ -98,6 +123,7 @@ private:
         std::string temp;
         std::string eventLog;
         UINT port = 0;
+        SLeft left;
     };
     std::string NoteBase(const std::string& path) const;
     bool WriteNote(const SNote& note) const;
@@ -105,10 +131,14 @@ private:
     std::vector<std::string> NoteFiles() const;
     // The copy written through its temporary file to where the note names it.
     bool MakeCopy(SNote& note, const std::string& bytes) const;
+    // The copy of a file saved since its run, kept under a name that says what it is: beside the
+    // file, or, where none can be made there, in the program folder. Its path; empty (error set)
+    // when it could be kept nowhere, and stays where it is.
+    std::string KeepCopy(const SNote& note, int& error) const;
     // The note's copy and temporary file go, then the note.
     void Forget(const SNote& note) const;
     // The unit's event log says what the start did with the file of a run whose data went unsaved.
-    static void TellEventLog(const SNote& note, int error);
+    static void TellEventLog(const SNote& note, int error, const CStr& why);
 
     std::string m_folder;
 };

@@ -6,13 +6,17 @@
 // window's close and at the next start on the full disk, each of which says that the file was not
 // put back and that the next start tries again; the start after the disk has room puts the copy
 // back whole. Every line (box, application log, the unit's event log) says what the file holds.
-#include "FullDiskRunRig.h"
-#include "SampleWindowRig.h"
+//
+// A file saved after that put-back could not be done (the window's edit, once the disk has room)
+// keeps what was saved at every later start: the copy is kept beside it under a name that says what
+// it is, and the start says which file holds what.
+#include "RunWindowRig.h"
 #include "tests/runs/samples/UnfinishedRunsNoCopyBeside.h"
 
 #include "platform/runtime/ProgramFolder.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/UnfinishedRuns.h"
+#include "sample/info/T2SampleInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +33,7 @@ namespace {
 using namespace NEndToEnd;
 using NUnfinishedRunsTests::CNoCopyBeside;
 
-class RunPutBackFullDiskTest : public CSampleWindowRig<CFullDiskRunRig> {
+class RunPutBackFullDiskTest : public CRunWindowRig {
 protected:
     // The sample with a low-pressure status the run takes. Its file ends in a tail its directory
     // does not name, as a save cut short before it cut its file leaves it: the run's first save cuts
@@ -95,35 +99,53 @@ protected:
         return count;
     }
 
+    // The sample ID the bytes hold, read from a file of their own outside the small disk.
+    std::string SampleIdIn(const std::string& bytes) const {
+        const std::string path = home.Path() + "/read.SMP";
+        std::filesystem::remove(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+        const auto sample = CreateT2Sample(CFileSpec(Text(path)), HUB_READ);
+        if (!sample || !sample->IsBound() || sample->IsDamaged())
+            return "unreadable";
+        return sample->GetText().GetNarrow();
+    }
+    // The run at Start keeps its copy in the program folder; the sample's window is opened during
+    // the run; the disk fills, and the run goes to its review with data unsaved.
+    void RunWithTheWindowToAFullDisk() {
+        ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
+        ASSERT_TRUE(Start("T430"));
+        ASSERT_NO_FATAL_FAILURE(MakeTheSample());
+        // Yes to stopping the units at the end; No to keeping the run's data and to saving the window.
+        Answer(kYes, kNo);
+        {
+            const CNoCopyBeside elsewhere(m_dataFolder);
+            ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
+            ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
+            ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
+        }
+        m_copy = CopyInTheProgramFolder();
+        ASSERT_FALSE(m_copy.empty()) << "the run kept its copy in the program folder";
+        m_window = OpenSampleWindow(kName);
+        ASSERT_NE(m_window, nullptr);
+        FillDisk();
+        ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
+        ASSERT_NO_FATAL_FAILURE(RunToTheReview());
+        m_runLeft = FileBytes(Path());
+        ASSERT_NE(m_runLeft, m_copy) << "the run's first points reached the file";
+        ASSERT_LT(m_runLeft.size(), m_copy.size()) << "the copy needs more room than the file has";
+    }
+
     static constexpr std::size_t kTail = 48 * 1024;
+    CContainer* m_window = nullptr;
     std::string m_path;
     std::string m_copy;
     std::string m_runLeft;
 };
 
 TEST_F(RunPutBackFullDiskTest, TheFileOpensAtEveryMomentAndHoldsTheRunsDataOrTheCopy) {
-    ASSERT_NO_FATAL_FAILURE(MountSmallDataFolder());
-    ASSERT_TRUE(Start("T430"));
-    ASSERT_NO_FATAL_FAILURE(MakeTheSample());
+    ASSERT_NO_FATAL_FAILURE(RunWithTheWindowToAFullDisk());
     const CFileSpec own = SampleSpec(kName);
-    // Yes to stopping the units at the end; No to keeping the run's data and to saving the window.
-    Answer(kYes, kNo);
-    {
-        const CNoCopyBeside elsewhere(m_dataFolder);
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(kHighPressureKind));
-        ASSERT_NO_FATAL_FAILURE(ChooseHighPressureRow(0, kName, "145.25"));
-        ASSERT_NO_FATAL_FAILURE(RunUntilSomePoints());
-    }
-    m_copy = CopyInTheProgramFolder();
-    ASSERT_FALSE(m_copy.empty()) << "the run kept its copy in the program folder";
-    CContainer* window = OpenSampleWindow(kName);
-    ASSERT_NE(window, nullptr);
-    FillDisk();
-    ASSERT_NO_FATAL_FAILURE(RunUntilASaveFails());
-    ASSERT_NO_FATAL_FAILURE(RunToTheReview());
-    m_runLeft = FileBytes(Path());
-    ASSERT_NE(m_runLeft, m_copy) << "the run's first points reached the file";
-    ASSERT_LT(m_runLeft.size(), m_copy.size()) << "the copy needs more room than the file has";
+    CContainer* window = m_window;
     const std::size_t points = HeldPoints().size();
 
     // No, the disk still full: what the run's last failed save gave back is taken too.
@@ -164,6 +186,55 @@ TEST_F(RunPutBackFullDiskTest, TheFileOpensAtEveryMomentAndHoldsTheRunsDataOrThe
         CStr(FormatFromResource(NRunStrings::kEventPutBackAtStart) % CStr(u"HPT.SMP") % CStr(u"1"))));
     Stop();
     ASSERT_TRUE(Start("T430"));
+    EXPECT_EQ(messages->Count(UMK_OK), 0) << "told once";
+}
+
+TEST_F(RunPutBackFullDiskTest, AFileSavedAfterAPutBackThatCouldNotBeDoneKeepsWhatWasSaved) {
+    ASSERT_NO_FATAL_FAILURE(RunWithTheWindowToAFullDisk());
+    const std::string before = SampleIdIn(m_copy);
+    // No, the disk still full: the file cannot be put back now.
+    FillWhatIsLeft();
+    ClickWizardButton(kNextButton);
+    ASSERT_EQ(Wizard(m_kind).GetCurrentStateId(), CAnalysisWizard::kSelectState);
+    ASSERT_EQ(Holds(), "what the run saved, opens") << "at No";
+
+    // The disk has room again; the operator types a sample ID in the window and saves it.
+    FreeDisk();
+    std::filesystem::remove(m_dataFolder + "/fill-rest");
+    const char* const edit = "Typed after the run";
+    ASSERT_NO_FATAL_FAILURE(TypeSampleId(*m_window, edit));
+    NPlatform::SimulateClick(m_window->GetSaveButton());
+    Settle();
+    ASSERT_FALSE(m_window->IsModified()) << "the Save went through";
+    const std::string saved = FileBytes(Path());
+    ASSERT_EQ(SampleIdIn(saved), edit);
+    ASSERT_TRUE(FileExit());
+    Stop();
+    ASSERT_TRUE(FileBytes(Path()) == saved) << "the program's end wrote nothing";
+
+    // Two starts: the file keeps what was saved; the copy is kept beside it and named, and the
+    // first start says which file holds what, in its box and in the unit's event log.
+    ASSERT_TRUE(Start("T430"));
+    EXPECT_TRUE(FileBytes(Path()) == saved) << "the save stays";
+    EXPECT_EQ(SampleIdIn(FileBytes(Path())), edit);
+    const std::string kept = CUnfinishedRuns::KeptCopyPathOf(Path());
+    EXPECT_EQ(kept, m_dataFolder + "/HPT (before the run).SMP");
+    EXPECT_TRUE(FileBytes(kept) == m_copy) << "the copy from before the run, kept";
+    EXPECT_EQ(SampleIdIn(FileBytes(kept)), before);
+    CStr why = CUnfinishedRuns::PutBackErrorText(CUnfinishedRuns::kSavedSince);
+    why += CStr(u"; the copy of it from before the run is kept as ");
+    why += Text(kept);
+    const CStr line(FormatFromResource(NRunStrings::kUnfinishedNotPutBack) % Text(Path()) % why);
+    EXPECT_EQ(Shown(CStr(FormatFromResource(NRunStrings::kUnfinishedSomeNotPutBack) % line)), 1)
+        << BoxTexts(0);
+    EXPECT_EQ(Shown(CStr(FormatFromResource(NRunStrings::kUnfinishedRuns) % Text(Path()))), 0)
+        << "no box says the file holds what it held before the run";
+    EXPECT_TRUE(EventLogHas(CStr(FormatFromResource(NRunStrings::kEventNotPutBackAtStart) % CStr(u"HPT.SMP") %
+                                 CStr(u"1") % why)));
+    Stop();
+    ASSERT_TRUE(Start("T430"));
+    EXPECT_TRUE(FileBytes(Path()) == saved) << "the save stays at the start after";
+    EXPECT_TRUE(FileBytes(kept) == m_copy);
     EXPECT_EQ(messages->Count(UMK_OK), 0) << "told once";
 }
 
