@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +39,15 @@ bool IsRefusal(int error) {
 
 int SystemError() {
     return errno != 0 ? errno : EIO;
+}
+
+// FNV-1a, 64 bits; continued from `hash` for bytes that follow others.
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ULL) {
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
 }
 
 std::string SegmentImage(WORD type, DWORD length, const std::string& body) {
@@ -830,11 +840,22 @@ bool CSubsetFile::WriteAt(std::uint64_t offset, const std::string& bytes) {
         return false;
     // Nothing is written over bytes of the document on the disk that could not be kept first: the
     // save fails before its write, and the file stays as it was.
+    const std::size_t kept = m_undo.size();
     if (!m_restoring && !KeepForUndo(offset, bytes.size())) {
         if (errno == 0)
             errno = EIO;
         return false;
     }
+    const bool written = PutBytes(offset, bytes);
+    if (!m_restoring) {
+        const int error = errno;
+        NoteWritten(offset, bytes, m_undo.size() > kept ? &m_undo.back().bytes : nullptr, written);
+        errno = error;
+    }
+    return written;
+}
+
+bool CSubsetFile::PutBytes(std::uint64_t offset, const std::string& bytes) {
     if (m_ioHook && !m_ioHook({SSubsetFileIo::WRITE, offset, &bytes})) {
         errno = EIO;
         return false;
@@ -851,6 +872,63 @@ bool CSubsetFile::WriteAt(std::uint64_t offset, const std::string& bytes) {
     return written;
 }
 
+void CSubsetFile::NoteWritten(std::uint64_t offset, const std::string& bytes, const std::string* old,
+                              bool landed) {
+    if (bytes.empty())
+        return;
+    const std::uint64_t end = offset + bytes.size();
+    SWritten written{offset, bytes.size(), old ? old->size() : 0, landed, landed ? Fnv1a(bytes) : 0, {}};
+    if (old)
+        written.oldHashes.push_back(Fnv1a(*old));
+    // A place written again may hold what any write there went over; one written over in part no
+    // longer holds what its write left, and the later write speaks for it.
+    std::erase_if(m_written, [&](const SWritten& earlier) {
+        if (earlier.offset >= end || offset >= earlier.offset + earlier.length)
+            return false;
+        if (earlier.offset == offset && earlier.length == written.length)
+            written.oldHashes.insert(written.oldHashes.end(), earlier.oldHashes.begin(),
+                                     earlier.oldHashes.end());
+        return true;
+    });
+    // A segment written piece by piece behind the committed file is one place.
+    if (!m_written.empty() && landed && !old) {
+        SWritten& last = m_written.back();
+        if (last.landed && last.keptLength == 0 && last.offset + last.length == offset) {
+            last.newHash = Fnv1a(bytes, last.newHash);
+            last.length += bytes.size();
+            return;
+        }
+    }
+    m_written.push_back(std::move(written));
+}
+
+CSubsetFile::EFileState CSubsetFile::HoldsWhatWasLeft() {
+    const std::uint64_t size = FileSize();
+    std::string now;
+    for (const SWritten& written : m_written) {
+        const std::uint64_t there =
+            written.offset >= size ? 0 : std::min(written.length, size - written.offset);
+        if (there < written.keptLength || (written.landed && there < written.length))
+            return EFileState::Changed;
+        now.resize(static_cast<std::size_t>(there));
+        if (there > 0 && !ReadAt(written.offset, now.data(), now.size()))
+            return EFileState::Unknown;
+        if (written.landed && there == written.length && Fnv1a(now) == written.newHash)
+            continue;
+        const std::uint64_t keptHash =
+            Fnv1a(std::string_view(now).substr(0, static_cast<std::size_t>(written.keptLength)));
+        if (written.keptLength > 0 && std::find(written.oldHashes.begin(), written.oldHashes.end(),
+                                                keptHash) != written.oldHashes.end())
+            continue;
+        // A write that did not land behind the committed file left nothing known there; the undo
+        // cuts it off.
+        if (!written.landed && written.keptLength == 0)
+            continue;
+        return EFileState::Changed;
+    }
+    return EFileState::AsLeft;
+}
+
 void CSubsetFile::NoteStamp() {
     if (m_stream && NPlatform::StampOfOpenFile(*m_stream, m_stamp))
         m_hasStamp = true;
@@ -862,6 +940,13 @@ CSubsetFile::EFileState CSubsetFile::FileState() {
     NPlatform::SFileStamp now;
     if (!m_stream || !NPlatform::StampOfOpenFile(*m_stream, now))
         return EFileState::Unknown;
+    if (now.device != m_stamp.device || now.inode != m_stamp.inode || now.size != m_stamp.size)
+        return EFileState::Changed;
+    // Times alone do not tell: another writer may keep the modification time, and a share with
+    // whole-second times gives a rewrite within the same second the same times. What this handle
+    // wrote is read back.
+    if (!m_written.empty())
+        return HoldsWhatWasLeft();
     return now == m_stamp ? EFileState::AsLeft : EFileState::Changed;
 }
 
@@ -907,6 +992,7 @@ bool CSubsetFile::RestoreCommittedBytes() {
     if (!restored)
         return false;
     m_undo.clear();
+    m_written.clear();
     // With the old bytes back the disk names the old directory and nothing else.
     m_unsureEnd = 0;
     return true;
@@ -914,6 +1000,7 @@ bool CSubsetFile::RestoreCommittedBytes() {
 
 void CSubsetFile::DropUndoForChangedFile() {
     m_undo.clear();
+    m_written.clear();
     m_rollbackPending = false;
     m_unsureEnd = 0;
     m_changedByOther = true;
@@ -951,6 +1038,7 @@ void CSubsetFile::NoteCommitted() {
     m_committedSize = FileSize();
     NoteStamp();
     m_undo.clear();
+    m_written.clear();
     m_failedTypes.clear();
     m_failedWriteError = 0;
 }
@@ -1371,6 +1459,7 @@ bool CSubsetFile::ReadAgainFromDisk() {
     // as a rollback's would, but nothing is put back and nothing is cut.
     m_rolledBackEpochs.insert(m_epoch++);
     m_undo.clear();
+    m_written.clear();
     m_rollbackPending = false;
     m_failedTypes.clear();
     m_failedWriteError = 0;

@@ -301,6 +301,11 @@ private:
     bool CopyForward(std::uint64_t from, std::uint64_t to, std::uint64_t length);
 
     bool WriteAt(std::uint64_t offset, const std::string& bytes);
+    // The write itself, once what it goes over is kept.
+    bool PutBytes(std::uint64_t offset, const std::string& bytes);
+    // Notes what a write of the open save left at its place (landed) or tried to, and what it went
+    // over (old, when kept for undo).
+    void NoteWritten(std::uint64_t offset, const std::string& bytes, const std::string* old, bool landed);
     // Keeps what the file holds at [offset, offset + count) where that lies inside the file as last
     // committed, so that Rollback can put it back; false when those bytes cannot be read, and then
     // nothing may be written there.
@@ -313,6 +318,9 @@ private:
     // there), another or changed since, or cannot be told now.
     enum class EFileState { AsLeft, Changed, Unknown };
     EFileState FileState();
+    // The file holds at every place this save wrote what the save left there, or what was there
+    // before; Unknown when a place cannot be read now.
+    EFileState HoldsWhatWasLeft();
     // Puts back the bytes kept for undo, newest first, and cuts the file to its committed size;
     // false when a step failed: the bytes stay kept for the next try and the file is not cut.
     bool RestoreCommittedBytes();
@@ -402,6 +410,20 @@ private:
         std::string bytes;
     };
     std::vector<SUndo> m_undo;
+    // Each place written since the last commit: what the write put there (when it landed) and what
+    // it and earlier writes of the same place went over, as hashes. A stamp cannot tell a file
+    // another program rewrote at the same size within the same second on a share with whole-second
+    // times; the bytes can.
+    struct SWritten {
+        std::uint64_t offset;
+        std::uint64_t length;
+        // The part at the start whose old bytes were kept (inside the committed file).
+        std::uint64_t keptLength;
+        bool landed;
+        std::uint64_t newHash;
+        std::vector<std::uint64_t> oldHashes;
+    };
+    std::vector<SWritten> m_written;
     bool m_restoring = false;
     // A rollback did not put all its bytes back: tried again before the next write or commit, and at
     // the close.

@@ -153,16 +153,34 @@ std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool for
     return std::make_unique<CDescriptorStream>(fd, mode);
 }
 
+namespace {
+
+// Stamps are read on the user-interface thread only.
+FileStampHook& StampHook() {
+    static FileStampHook hook;
+    return hook;
+}
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * kNanoseconds + static_cast<std::int64_t>(time.tv_nsec);
+}
+
+} // namespace
+
 bool StampOfOpenFile(std::iostream& stream, SFileStamp& stamp) {
     auto* file = dynamic_cast<CDescriptorStream*>(&stream);
     struct stat info {};
     if (!file || ::fstat(file->Descriptor(), &info) != 0)
         return false;
     stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-             static_cast<std::uint64_t>(info.st_size),
-             static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds +
-                 static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+             static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+    if (StampHook())
+        StampHook()(stamp);
     return true;
+}
+
+FileStampHook InstallFileStampHook(FileStampHook hook) {
+    return std::exchange(StampHook(), std::move(hook));
 }
 
 namespace {

@@ -37,17 +37,26 @@ int WriteRefusal(const std::string& path);
 std::unique_ptr<std::iostream> OpenRegularFile(const std::string& path, bool forWriting, int& error);
 
 // Which file an open stream has and how it stands: the same file unchanged gives an equal stamp; a
-// file put in its place under the same name, or one another program wrote, a different one.
+// file put in its place under the same name, or one another program wrote, a different one where
+// the file system's times tell. The change time is the file system's own: a writer that keeps the
+// modification time (touch -r, cp -p) cannot keep it. A share with whole-second times gives two
+// writes within one second the same times, so a stamp alone never proves a file unchanged.
 struct SFileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t lastWriteNs = 0;
+    std::int64_t changeNs = 0;
     bool operator==(const SFileStamp&) const = default;
 };
 
 // The stamp of the file a stream from OpenRegularFile has open; false when it cannot be read.
 bool StampOfOpenFile(std::iostream& stream, SFileStamp& stamp);
+
+// Called with every stamp StampOfOpenFile reads, which it may change: tests round its times as a
+// share with whole-second times reports them. Answers the hook in force before.
+using FileStampHook = std::function<void(SFileStamp& stamp)>;
+FileStampHook InstallFileStampHook(FileStampHook hook);
 
 // What OpenRegularFileForWriting does with a file that is already there.
 enum class EWriteMode { Append, Truncate };

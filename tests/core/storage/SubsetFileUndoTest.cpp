@@ -4,8 +4,12 @@
 #include "SubsetFileFixtures.h"
 #include "tests/core/ContainerCheck.h"
 
+#include "platform/runtime/RegularFile.h"
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +250,38 @@ enum class EOtherWrite {
     CopiedOver,
     // Another file renamed onto the name, which the handle then opens again (a second holder's bind).
     RenamedOntoAndReopened,
+    // A file of the same size written in place, the modification time put back as it was (touch -r,
+    // cp -p).
+    SameSizeTimeKept,
+    // A file of the same size written in place within the same second, on a share whose times are
+    // whole seconds.
+    SameSizeWholeSecond,
+};
+
+// Another program's document of the same size as the file: the same header, every byte behind it
+// different.
+std::string SameSizeOtherDocument(const std::string& bytes) {
+    std::string other = bytes;
+    for (std::size_t i = NSubsetFile::kFileHeaderSize; i < other.size(); ++i)
+        other[i] = static_cast<char>(other[i] ^ 0x5A);
+    return other;
+}
+
+// Stamps with their times cut to whole seconds, as such a share reports them, for a scope.
+class CWholeSecondTimes {
+public:
+    CWholeSecondTimes()
+        : m_before(NPlatform::InstallFileStampHook([](NPlatform::SFileStamp& stamp) {
+              constexpr std::int64_t kSecond = 1'000'000'000;
+              stamp.lastWriteNs -= stamp.lastWriteNs % kSecond;
+              stamp.changeNs -= stamp.changeNs % kSecond;
+          })) {}
+    ~CWholeSecondTimes() { NPlatform::InstallFileStampHook(std::move(m_before)); }
+    CWholeSecondTimes(const CWholeSecondTimes&) = delete;
+    CWholeSecondTimes& operator=(const CWholeSecondTimes&) = delete;
+
+private:
+    NPlatform::FileStampHook m_before;
 };
 
 class SubsetFileUndoElsewhereTest : public CUndoRig, public ::testing::WithParamInterface<EOtherWrite> {};
@@ -260,14 +296,27 @@ TEST_P(SubsetFileUndoElsewhereTest, AKeptUndoNeverLandsOnAFileAnotherProgramWrot
         auto other = Open("other.smp", 2);
         ASSERT_TRUE(Save(*other, SDocument{Payload(7000, 5), Payload(200, 6), "other"}));
     }
-    const std::string others = ReadAll(PathOf("other.smp"));
+    std::string others = ReadAll(PathOf("other.smp"));
+    std::optional<CWholeSecondTimes> wholeSeconds;
+    if (GetParam() == EOtherWrite::SameSizeWholeSecond)
+        wholeSeconds.emplace();
     {
         SDropAfterTheHeader drop;
         auto file = Open("doc.smp", 4);
         SaveWhileTheShareDrops(*file, drop);
         file->SetIoHook({});
+        const std::string path = PathOf("doc.smp");
         if (GetParam() == EOtherWrite::CopiedOver) {
-            WriteAll(PathOf("doc.smp"), others);
+            WriteAll(path, others);
+        } else if (GetParam() == EOtherWrite::SameSizeTimeKept ||
+                   GetParam() == EOtherWrite::SameSizeWholeSecond) {
+            const auto time = std::filesystem::last_write_time(path);
+            others = SameSizeOtherDocument(ReadAll(path));
+            WriteAll(path, others);
+            if (GetParam() == EOtherWrite::SameSizeTimeKept)
+                std::filesystem::last_write_time(path, time);
+            else
+                std::filesystem::last_write_time(path, std::chrono::floor<std::chrono::seconds>(time));
         } else {
             std::filesystem::copy_file(PathOf("other.smp"), PathOf(".other.copy"));
             std::filesystem::rename(PathOf(".other.copy"), PathOf("doc.smp"));
@@ -282,11 +331,20 @@ TEST_P(SubsetFileUndoElsewhereTest, AKeptUndoNeverLandsOnAFileAnotherProgramWrot
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, SubsetFileUndoElsewhereTest,
-                         ::testing::Values(EOtherWrite::CopiedOver, EOtherWrite::RenamedOntoAndReopened),
+                         ::testing::Values(EOtherWrite::CopiedOver, EOtherWrite::RenamedOntoAndReopened,
+                                           EOtherWrite::SameSizeTimeKept, EOtherWrite::SameSizeWholeSecond),
                          [](const ::testing::TestParamInfo<EOtherWrite>& info) {
-                             return info.param == EOtherWrite::CopiedOver
-                                        ? std::string("CopiedOver")
-                                        : std::string("RenamedOntoAndReopened");
+                             switch (info.param) {
+                             case EOtherWrite::CopiedOver:
+                                 return std::string("CopiedOver");
+                             case EOtherWrite::RenamedOntoAndReopened:
+                                 return std::string("RenamedOntoAndReopened");
+                             case EOtherWrite::SameSizeTimeKept:
+                                 return std::string("SameSizeTimeKept");
+                             case EOtherWrite::SameSizeWholeSecond:
+                                 return std::string("SameSizeWholeSecond");
+                             }
+                             return std::string();
                          });
 
 } // namespace NSubsetFileUndoTest
