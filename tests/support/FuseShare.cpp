@@ -1,5 +1,5 @@
 // A pass-through FUSE file system whose calls can be held, as a share that does not answer holds
-// them.
+// them, or answered late, as a slow share answers them.
 #define FUSE_USE_VERSION 312
 #include "support/FuseShare.h"
 
@@ -42,6 +42,7 @@ struct CFuseShare::SState {
     std::optional<std::chrono::steady_clock::time_point> answersAt;
     int held = 0;
     std::set<pid_t> callers;
+    std::chrono::steady_clock::duration delay{};
 
     // Holds the call of this kind from the caller (a thread) while such calls are stalled.
     void Gate(unsigned call, pid_t caller) {
@@ -62,6 +63,13 @@ struct CFuseShare::SState {
         changed.notify_all();
     }
 
+    // Answers the call only once the delay has passed since it came (or the delay was taken away).
+    void Delay() {
+        std::unique_lock lock(mutex);
+        const auto end = std::chrono::steady_clock::now() + delay;
+        changed.wait_until(lock, end, [&] { return delay <= std::chrono::steady_clock::duration::zero(); });
+    }
+
     bool StalledNow() const {
         return stalled != 0 && (!answersAt || std::chrono::steady_clock::now() < *answersAt);
     }
@@ -75,9 +83,12 @@ SState& State() {
     return *static_cast<SState*>(fuse_get_context()->private_data);
 }
 
-// Holds the call while calls of its kind are stalled.
-void Gate(unsigned call) {
-    State().Gate(call, fuse_get_context()->pid);
+// Answers the call late while the share is slow, and holds it while calls of its kind are stalled
+// (every call has a kind; 0: one a stall never holds).
+void Gate(unsigned call = 0) {
+    State().Delay();
+    if (call != 0)
+        State().Gate(call, fuse_get_context()->pid);
 }
 
 std::string Backed(const char* path) {
@@ -109,6 +120,7 @@ int Access(const char* path, int mode) {
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
+    Gate();
     const ssize_t length = readlink(Backed(path).c_str(), buffer, size - 1);
     if (length < 0)
         return Failed();
@@ -141,54 +153,65 @@ int ReadDir(const char* /*path*/, void* buffer, fuse_fill_dir_t fill, off_t offs
 }
 
 int ReleaseDir(const char* /*path*/, struct fuse_file_info* file) {
+    Gate();
     closedir(reinterpret_cast<DIR*>(file->fh));
     return 0;
 }
 
 int MakeDir(const char* path, mode_t mode) {
+    Gate();
     return mkdir(Backed(path).c_str(), mode) == 0 ? 0 : Failed();
 }
 
 int Unlink(const char* path) {
+    Gate();
     return unlink(Backed(path).c_str()) == 0 ? 0 : Failed();
 }
 
 int RemoveDir(const char* path) {
+    Gate();
     return rmdir(Backed(path).c_str()) == 0 ? 0 : Failed();
 }
 
 int Symlink(const char* target, const char* path) {
+    Gate();
     return symlink(target, Backed(path).c_str()) == 0 ? 0 : Failed();
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
+    Gate();
     if (flags != 0)
         return -EINVAL;
     return rename(Backed(from).c_str(), Backed(to).c_str()) == 0 ? 0 : Failed();
 }
 
 int Link(const char* from, const char* to) {
+    Gate();
     return link(Backed(from).c_str(), Backed(to).c_str()) == 0 ? 0 : Failed();
 }
 
 int ChangeMode(const char* path, mode_t mode, struct fuse_file_info* file) {
+    Gate();
     const int result = file ? fchmod(static_cast<int>(file->fh), mode) : chmod(Backed(path).c_str(), mode);
     return result == 0 ? 0 : Failed();
 }
 
 int ChangeOwner(const char* path, uid_t user, gid_t group, struct fuse_file_info* file) {
+    Gate();
     const int result =
         file ? fchown(static_cast<int>(file->fh), user, group) : lchown(Backed(path).c_str(), user, group);
     return result == 0 ? 0 : Failed();
 }
 
 int Truncate(const char* path, off_t size, struct fuse_file_info* file) {
+    Gate();
     const int result =
         file ? ftruncate(static_cast<int>(file->fh), size) : truncate(Backed(path).c_str(), size);
     return result == 0 ? 0 : Failed();
 }
 
 int SetTimes(const char* path, const struct timespec times[2], struct fuse_file_info* file) {
+    Gate();
     const int result = file ? futimens(static_cast<int>(file->fh), times)
                             : utimensat(AT_FDCWD, Backed(path).c_str(), times, AT_SYMLINK_NOFOLLOW);
     return result == 0 ? 0 : Failed();
@@ -219,31 +242,37 @@ int Read(const char* /*path*/, char* buffer, size_t size, off_t offset, struct f
 }
 
 int Write(const char* /*path*/, const char* buffer, size_t size, off_t offset, struct fuse_file_info* file) {
+    Gate();
     const ssize_t written = pwrite(static_cast<int>(file->fh), buffer, size, offset);
     return written < 0 ? Failed() : static_cast<int>(written);
 }
 
 int StatFs(const char* path, struct statvfs* status) {
+    Gate();
     return statvfs(Backed(path).c_str(), status) == 0 ? 0 : Failed();
 }
 
 int Flush(const char* /*path*/, struct fuse_file_info* file) {
+    Gate();
     // A file closed on the share, as close does on a local one: the written data are handed on.
     const int copy = dup(static_cast<int>(file->fh));
     return copy < 0 || close(copy) != 0 ? Failed() : 0;
 }
 
 int Release(const char* /*path*/, struct fuse_file_info* file) {
+    Gate();
     close(static_cast<int>(file->fh));
     return 0;
 }
 
 int Sync(const char* /*path*/, int dataOnly, struct fuse_file_info* file) {
+    Gate();
     const int fd = static_cast<int>(file->fh);
     return (dataOnly ? fdatasync(fd) : fsync(fd)) == 0 ? 0 : Failed();
 }
 
 int Allocate(const char* /*path*/, int mode, off_t offset, off_t length, struct fuse_file_info* file) {
+    Gate();
     return fallocate(static_cast<int>(file->fh), mode, offset, length) == 0 ? 0 : Failed();
 }
 
@@ -334,6 +363,7 @@ CFuseShare::CFuseShare(const std::string& backing, const std::string& mountPoint
 // program left open does not keep the share.
 CFuseShare::~CFuseShare() {
     SState& state = *m_state;
+    Slow({});
     Answer();
     if (state.mounted) {
         fuse_exit(state.fuse);
@@ -379,6 +409,14 @@ void CFuseShare::Answer() {
         const std::lock_guard lock(m_state->mutex);
         m_state->stalled = 0;
         m_state->answersAt.reset();
+    }
+    m_state->changed.notify_all();
+}
+
+void CFuseShare::Slow(std::chrono::steady_clock::duration delay) {
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->delay = delay;
     }
     m_state->changed.notify_all();
 }

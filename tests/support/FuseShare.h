@@ -2,7 +2,8 @@
 // A network share that stops answering, on a real file system: a FUSE file system of this process,
 // mounted on a fresh temporary folder, that passes every call through to a backing folder and, once
 // told to stall, holds the chosen calls (file status, listing, opening, reading) until it is told
-// to answer again. The kernel keeps no name or attribute of it, so every look at a path below the
+// to answer again, and, once told to be slow, answers every call only after a delay, as a share far
+// away or under load does. The kernel keeps no name or attribute of it, so every look at a path below the
 // mount reaches it, whoever looks: the program's own calls and the toolkit's alike.
 // The destructor lets every held call answer, then unmounts. Where the system has no FUSE (no
 // /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
@@ -48,6 +49,10 @@ public:
     void Stall(unsigned calls = kStatusCalls,
                std::optional<std::chrono::steady_clock::duration> silence = std::nullopt);
     void Answer();
+    // From now on every call (whatever its kind, held or not) is answered only after the delay, each
+    // on its own: calls made side by side wait side by side. A zero delay answers at once again.
+    void Slow(std::chrono::steady_clock::duration delay);
+
     // Neither Answer nor the silence's end has let the share answer yet.
     bool Stalled() const;
     // Calls held now.

@@ -1,17 +1,31 @@
-// stallshare BACKING MOUNTPOINT: a share of BACKING on MOUNTPOINT (an empty folder) for a trial of
-// the running program by hand. SIGUSR1 stalls the share's file status (every look up and stat of a
+// stallshare [--slow MS] BACKING MOUNTPOINT: a share of BACKING on MOUNTPOINT (an empty folder) for
+// a trial of the running program by hand. With --slow every call is answered only MS milliseconds
+// after it came. SIGUSR1 stalls the share's file status (every look up and stat of a
 // path below it waits), SIGUSR2 lets it answer again; SIGINT or SIGTERM unmounts and ends.
 #include "support/FuseShare.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include <pthread.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    long slowMs = 0;
+    if (argc == 5 && std::string(argv[1]) == "--slow") {
+        char* end = nullptr;
+        slowMs = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || slowMs < 0)
+            argc = 0;
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3) {
-        std::cerr << "usage: stallshare BACKING MOUNTPOINT\n"
+        std::cerr << "usage: stallshare [--slow MS] BACKING MOUNTPOINT\n"
+                     "  --slow MS answers every call MS milliseconds after it came,\n"
                      "  SIGUSR1 stalls file status below MOUNTPOINT, SIGUSR2 answers again,\n"
                      "  SIGINT or SIGTERM unmounts and ends\n";
         return 2;
@@ -28,8 +42,11 @@ int main(int argc, char** argv) {
         std::cerr << "stallshare: " << share.WhyNot() << '\n';
         return 1;
     }
-    std::cout << "stallshare: " << argv[1] << " on " << share.MountPoint() << ", process " << getpid()
-              << std::endl;
+    share.Slow(std::chrono::milliseconds(slowMs));
+    std::cout << "stallshare: " << argv[1] << " on " << share.MountPoint() << ", process " << getpid();
+    if (slowMs > 0)
+        std::cout << ", every call answered after " << slowMs << " ms";
+    std::cout << std::endl;
     for (;;) {
         int signal = 0;
         if (sigwait(&signals, &signal) != 0)
