@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -39,6 +38,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace NPlatform {
 
@@ -427,10 +429,6 @@ void CFileDialogWindow::Connect() {
             [this] { FollowSelection(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Report(m_options.onSelectionChange); });
-    auto* parentKey =
-        new QShortcut(QKeySequence(Qt::Key_Backspace), m_tree, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(parentKey, &QShortcut::activated, this,
-            [this] { EnterFolder(Directory() + QStringLiteral("/..")); });
     connect(m_name, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     // A type the user chooses, also the one chosen already, brings its filter back and is reported.
     connect(m_type, &QComboBox::activated, this, [this] {
@@ -457,18 +455,14 @@ void CFileDialogWindow::Connect() {
     // In a turn of the loop of its own: fitting looks at the rows laid out.
     m_model->onComplete = [this] { QTimer::singleShot(0, this, [this] { FitProgramColumns(); }); };
     m_model->onError = [this](const QString& message) { Warn(message); };
-    // A folder that cannot be read says so, and why, over its empty list: it is not an empty folder.
-    auto* folderNote = new QLabel(m_tree->viewport());
-    folderNote->setObjectName(QStringLiteral("folderNoteLabel"));
-    folderNote->setWordWrap(true);
-    folderNote->setMargin(8);
-    folderNote->hide();
-    m_model->onFolderNote = [this, folderNote](const QString& note) {
-        folderNote->setText(note);
-        folderNote->setFixedWidth(m_tree->viewport()->width());
-        folderNote->adjustSize();
-        folderNote->setVisible(!note.isEmpty());
-    };
+    // A folder that cannot be read or does not answer says so, and why, over its empty list: it is
+    // not an empty folder.
+    m_note = new QLabel(m_tree->viewport());
+    m_note->setObjectName(QStringLiteral("folderNoteLabel"));
+    m_note->setWordWrap(true);
+    m_note->setMargin(8);
+    m_note->hide();
+    m_model->onFolderNote = [this](const QString&) { ShowNote(); };
 }
 
 // The layout's columns shown in its order, the others hidden; without a layout, name, size, type
@@ -618,11 +612,13 @@ void CFileDialogWindow::accept() {
     }
     const QStringList state = AcceptState();
     m_acceptWaiting = state;
-    StartFolderThread([link = m_link, paths, state] {
+    const int wait = BeginWait(Directory());
+    StartFolderThread([link = m_link, paths, state, wait] {
         PathKinds kinds;
         for (const QString& path : paths)
             kinds.insert(path, LookAt(path));
-        link->Hand([kinds, state](CFileDialogWindow& window) {
+        link->Hand([kinds, state, wait](CFileDialogWindow& window) {
+            window.EndWait(wait);
             if (window.m_acceptWaiting != state || !window.isVisible())
                 return;
             window.m_acceptWaiting.clear();
@@ -846,9 +842,16 @@ bool CFileDialogWindow::event(QEvent* event) {
 }
 
 bool CFileDialogWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        TakeListReturn(static_cast<QKeyEvent*>(event)->key()))
+    if (watched != m_tree || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (TakeListReturn(key->key()))
         return true;
+    // Backspace in the list goes up to the parent folder; a name being edited takes its own keys.
+    if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+        EnterFolder(Directory() + QStringLiteral("/.."));
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -874,28 +877,19 @@ bool CFileDialogWindow::TakeListReturn(int key) {
 // answer holds the look, never the dialog. One that is no folder gives way to the current folder,
 // unless the user has gone elsewhere meanwhile, and is not kept among the folders shown last.
 void CFileDialogWindow::OpenOn(const QString& folder) {
-    const QString path = CleanFolder(folder);
-    EnterFolder(path, false, false, true);
-    StartFolderThread([link = m_link, path] {
-        if (LookAt(path) == EPathKind::Folder)
-            return;
-        link->Hand([path](CFileDialogWindow& window) {
-            if (window.Directory() != path)
-                return;
-            window.m_recent.removeAll(path);
-            window.EnterFolder(QDir::currentPath(), false, true, true);
-        });
-    });
+    EnterFolder(folder, false, false);
 }
 
+// Every way to a folder enters it at once (the parent, a folder of the path list, a place, back and
+// forward): its list comes from the listing's thread, and a share that does not answer holds that
+// thread and the look here, never the dialog, which says so over the list.
 bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report, bool lookedAt) {
     const QString path = CleanFolder(folder);
-    if (!lookedAt && !QFileInfo(path).isDir())
-        return false;
     if (path == Directory())
         return true;
-    if (remember && !Directory().isEmpty()) {
-        m_backHistory << Directory();
+    const QString from = Directory();
+    if (remember && !from.isEmpty()) {
+        m_backHistory << from;
         m_forwardHistory.clear();
     }
     m_model->SetFolder(path);
@@ -906,7 +900,38 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool r
         m_name->clear();
     if (m_opened && report)
         Report(m_options.onFolderChange);
+    if (!lookedAt)
+        LookAfterEntering(path, from);
     return true;
+}
+
+// A folder found gone (or no folder) once entered gives way to the one the dialog came from, or to
+// the current folder, unless the user has gone elsewhere meanwhile; it is kept neither among the
+// folders shown last nor in the way back and forward.
+void CFileDialogWindow::LookAfterEntering(const QString& path, const QString& from) {
+    StartFolderThread([link = m_link, path, from] {
+        if (LookAt(path) == EPathKind::Folder)
+            return;
+        link->Hand([path, from](CFileDialogWindow& window) { window.LeaveMissing(path, from); });
+    });
+}
+
+void CFileDialogWindow::LeaveMissing(const QString& path, const QString& from) {
+    m_recent.removeAll(path);
+    m_backHistory.removeAll(path);
+    m_forwardHistory.removeAll(path);
+    if (Directory() != path) {
+        ShowPath();
+        return;
+    }
+    const QString back = from.isEmpty() ? CleanFolder(QDir::currentPath()) : from;
+    // The way back does not lead to the folder the dialog returns to.
+    if (!m_backHistory.isEmpty() && m_backHistory.last() == back)
+        m_backHistory.removeLast();
+    if (!m_forwardHistory.isEmpty() && m_forwardHistory.first() == back)
+        m_forwardHistory.removeFirst();
+    EnterFolder(back, false, true, true);
+    ShowPath();
 }
 
 // The folder and the folders above it, nearest first, then the places and the folders shown last.
@@ -982,17 +1007,84 @@ void CFileDialogWindow::GoForward() {
     ShowPath();
 }
 
+// The folder is made by a thread, which picks the first name no entry has: a share that does not
+// answer holds the thread, and the dialog says so. The new folder's name is opened for editing once
+// it is listed, if the dialog still shows its folder.
 void CFileDialogWindow::MakeFolder() {
-    QString name = QStringLiteral("New Folder");
-    for (int number = 2; QFileInfo::exists(Directory() + QLatin1Char('/') + name); ++number)
-        name = QStringLiteral("New Folder %1").arg(number);
-    if (!QDir(Directory()).mkdir(name)) {
-        Warn(QStringLiteral("A folder cannot be made in \"%1\".").arg(QDir::toNativeSeparators(Directory())));
+    const QString folder = Directory();
+    const int wait = BeginWait(folder);
+    StartFolderThread([link = m_link, folder, wait] {
+        const QString made = MadeFolderIn(folder);
+        link->Hand([folder, made, wait](CFileDialogWindow& window) {
+            window.EndWait(wait);
+            window.FolderMade(folder, made);
+        });
+    });
+}
+
+QString CFileDialogWindow::MadeFolderIn(const QString& folder) {
+    constexpr int kNamesTried = 1000;
+    const std::string bytes = Utf16ToUtf8(FromQString(folder)) + '/';
+    for (int number = 1; number <= kNamesTried; ++number) {
+        const QString name =
+            number == 1 ? QStringLiteral("New Folder") : QStringLiteral("New Folder %1").arg(number);
+        if (::mkdir((bytes + Utf16ToUtf8(FromQString(name))).c_str(), 0777) == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+void CFileDialogWindow::FolderMade(const QString& folder, const QString& name) {
+    if (name.isEmpty()) {
+        Warn(QStringLiteral("A folder cannot be made in \"%1\".").arg(QDir::toNativeSeparators(folder)));
         return;
     }
+    if (Directory() != folder)
+        return;
     m_waitingSelection = {name};
     m_editWhenShown = name;
-    m_model->SetFolder(Directory());
+    m_model->SetFolder(folder);
+}
+
+// A thread the dialog waits for that has not answered a while later is said so over the list,
+// until it answers: a share that does not answer is not an empty folder, nor a dialog that hangs.
+int CFileDialogWindow::BeginWait(const QString& folder) {
+    const int wait = ++m_lastWait;
+    m_waits[wait] = folder;
+    QTimer::singleShot(kSilentMs, this, [this, wait] {
+        if (m_waits.contains(wait) && m_silentWaits.insert(wait).second)
+            ShowNote();
+    });
+    return wait;
+}
+
+void CFileDialogWindow::EndWait(int wait) {
+    m_waits.remove(wait);
+    if (m_silentWaits.erase(wait) != 0)
+        ShowNote();
+}
+
+void CFileDialogWindow::ShowNote() {
+    if (!m_note)
+        return;
+    QStringList lines;
+    if (!m_model->FolderNote().isEmpty())
+        lines << m_model->FolderNote();
+    QStringList silent;
+    for (const int wait : m_silentWaits) {
+        const QString folder = m_waits.value(wait);
+        if (!silent.contains(folder))
+            silent << folder;
+    }
+    for (const QString& folder : silent)
+        lines << QStringLiteral("\"%1\" does not answer.").arg(QDir::toNativeSeparators(folder));
+    const QString note = lines.join(QLatin1Char('\n'));
+    m_note->setText(note);
+    m_note->setFixedWidth(m_tree->viewport()->width());
+    m_note->adjustSize();
+    m_note->setVisible(!note.isEmpty());
 }
 
 // The chosen type's patterns filter the list; a name typed without an extension takes the type's

@@ -10,10 +10,12 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QMap>
 #include <QMargins>
 #include <QStringList>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class QComboBox;
@@ -88,14 +90,24 @@ private:
     bool TakeListReturn(int key);
     void FitProgramColumns();
     // A folder the user moves to is reported to the program.
-    // lookedAt: a thread has just found it a folder (OK's look, the list's listing), or looks at it
-    // now; the dialog's thread looks at it no more.
+    // lookedAt: a thread has just found it a folder (OK's look, the list's listing); otherwise one
+    // looks at it once it is entered. The dialog's thread never looks at it.
     bool EnterFolder(const QString& folder, bool remember = true, bool report = true, bool lookedAt = false);
     void OpenOn(const QString& folder);
+    void LookAfterEntering(const QString& path, const QString& from);
+    void LeaveMissing(const QString& path, const QString& from);
     void ShowPath();
     void GoBack();
     void GoForward();
     void MakeFolder();
+    // Makes a new folder in folder, on the calling thread; its name, or empty where none was made.
+    static QString MadeFolderIn(const QString& folder);
+    void FolderMade(const QString& folder, const QString& name);
+    // A thread's work the dialog waits for, on folder; its number for EndWait.
+    int BeginWait(const QString& folder);
+    void EndWait(int wait);
+    // The folder's note and the folders that do not answer, over the list.
+    void ShowNote();
     void ApplyType();
     void FollowSelection();
     void SelectWaiting(int first, int last);
@@ -121,6 +133,7 @@ private:
     QToolButton* m_newFolder = nullptr;
     QListWidget* m_places = nullptr;
     QTreeView* m_tree = nullptr;
+    QLabel* m_note = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_name = nullptr;
     QLabel* m_typeLabel = nullptr;
@@ -146,6 +159,12 @@ private:
     // The dialog as OK found it while a thread looks at the paths it names; empty when none looks.
     QStringList m_acceptWaiting;
     QStringList m_accepted;
+    // The threads' work the dialog waits for, by number, with the folder each works on; those
+    // silent for longer than kSilentMs are said so.
+    static constexpr int kSilentMs = 1000;
+    int m_lastWait = 0;
+    QMap<int, QString> m_waits;
+    std::set<int> m_silentWaits;
     // The window system's frame the size was last fitted for.
     QMargins m_fittedFrame;
     bool m_fitting = false;

@@ -92,6 +92,8 @@ constexpr int kChangeQuietMs = 300;
 // double while blanks remain.
 constexpr int kBlankAskMs = 250;
 constexpr int kBlankAskLongestMs = 4000;
+// How long a folder's listing may go without its names before the folder is said not to answer.
+constexpr int kSilentMs = 1000;
 
 // Links are listed whatever the item filter says.
 bool ListedWithoutJudging(const QString& name) {
@@ -383,6 +385,10 @@ CFolderListModel::CFolderListModel(const SFileDialogOptions& options) : m_option
     QObject::connect(&m_changeDelay, &QTimer::timeout, this, [this] { FolderChanged(); });
     m_blankRefresh.setSingleShot(true);
     m_blankRefresh.setInterval(kBlankAskMs);
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kSilentMs);
+    QObject::connect(&m_silence, &QTimer::timeout, this,
+                     [this] { SetFolderNote(QStringLiteral("This folder does not answer.")); });
     QObject::connect(&m_blankRefresh, &QTimer::timeout, this, [this] { RefreshBlanks(); });
 }
 
@@ -639,8 +645,10 @@ std::u16string CFolderListModel::Note(const SEntry& entry) const {
 }
 
 void CFolderListModel::List() {
+    m_silence.stop();
     if (m_folder.isEmpty())
         return;
+    m_silence.start();
     SListingJob job;
     job.folderBytes = BytesOf(m_folder);
     job.patterns = m_patterns;
@@ -686,6 +694,7 @@ void CFolderListModel::StopListing() {
 void CFolderListModel::TakeNames(int round, std::vector<SEntry> entries, const std::string& error) {
     if (round != m_round)
         return;
+    m_silence.stop();
     m_entries = std::move(entries);
     m_listedCount = m_entries.size();
     m_namesTaken = true;

@@ -187,6 +187,9 @@ private:
     // The folder changed before it was listed whole: looked at once the names are taken, and
     // again once the list is whole.
     bool m_changedWhileListing = false;
+    // The listing has not brought the folder's names a while after it began: the folder does not
+    // answer, and the note says so until it does.
+    QTimer m_silence;
     mutable bool m_blankShown = false;
     mutable QTimer m_blankRefresh;
     // The folder changed again while it was being compared.
