@@ -43,6 +43,8 @@ constexpr UINT kEventPutBackAtStart = 5254;
 constexpr UINT kEventNotPutBackAtStart = 5255;
 constexpr UINT kNoCopyReason = 5256;
 constexpr UINT kRunDataLetGoNotPutBack = 5257;
+constexpr UINT kSavedSinceReason = 5258;
+constexpr UINT kSavedSinceCopyKept = 5259;
 // A sample file renamed during its run keeps the status of a run going under its new name.
 constexpr UINT kEventSampleRenamed = 5199;
 

@@ -31,9 +31,6 @@ constexpr const char* kFirstLine = "hgporo unfinished run 1";
 constexpr const char* kKeptMark = " (before the run";
 // More names than any folder holds copies of one file: past them the copy stays where it is.
 constexpr int kMostKeptNames = 100;
-// Why a file saved since its run is not put back, and where its copy from before the run is kept.
-constexpr const char16_t* kSavedSinceReason = u"it was saved after the run and keeps what was saved";
-constexpr const char16_t* kKeptCopyText = u"; the copy of it from before the run is kept as ";
 // A note holds paths and nothing secret; it is readable as the files of the program folder are.
 constexpr unsigned kNoteMode = 0644;
 
@@ -402,8 +399,7 @@ void CUnfinishedRuns::PutBackAndTell() const {
             int keepError = 0;
             const std::string kept = KeepCopy(note, keepError);
             if (!kept.empty()) {
-                why += CStr(kKeptCopyText);
-                why += Utf16(kept);
+                why = CStr(FormatFromResource(NRunStrings::kSavedSinceCopyKept) % why % Utf16(kept));
             } else {
                 error = keepError > 0 ? keepError : EIO;
                 why = PutBackErrorText(error);
@@ -530,7 +526,7 @@ CStr CUnfinishedRuns::PutBackErrorText(int error) {
     if (error == kNoCopy)
         return CStr(NRunStrings::kNoCopyReason);
     if (error == kSavedSince)
-        return CStr(kSavedSinceReason);
+        return CStr(NRunStrings::kSavedSinceReason);
     return FileErrorText(error);
 }
 
