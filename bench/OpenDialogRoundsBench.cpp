@@ -1,10 +1,11 @@
-// File > Open over a folder of 3,000 samples the catalogue has not read (no setting names it, so
-// nothing takes the folder up), the list read whole, then Escape: 50 rounds in one catalogue, as
-// a user opens and closes the dialog over a long day. Idle (the catalogue made, before the first
-// dialog) and after rounds 1, 2, 14 and 50: the heap in use, the process's resident memory, as it
-// is and once the allocator has given back what it keeps free, and how many reads of the folder's
-// files the catalogue keeps for the day it takes the folder up. Memory after the last round should
-// stay within 10 % of after the first; the kept reads one per sample.
+// File > Open over two folders of 3,000 samples each that the catalogue has not read (no setting
+// names them, so nothing takes them up), the list read whole, then Escape: 200 rounds in one
+// catalogue, the folders taken in turn, as a user opens and closes the dialog over a long day
+// between two folders. Idle (the catalogue made, before the first dialog) and after rounds 1, 2,
+// 50, 100 and 200: the heap in use, the process's resident memory, as it is and once the allocator
+// has given back what it keeps free, and how many reads of each folder's files the catalogue keeps
+// for the day it takes the folder up. Memory after the last round should stay within 10 % of after
+// the second (the first round over each folder); the kept reads one per sample of each folder.
 #include "BenchFolderSupport.h"
 #include "BenchOpenDialog.h"
 #include "core/catalogue/FileManager.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kOpenRecord = 3;
 constexpr int kSamples = 3000;
-constexpr int kRounds = 50;
+constexpr int kRounds = 200;
 // A round is given up after this long: the list never filled.
 constexpr qint64 kGiveUpMs = 600000;
 
@@ -98,27 +99,32 @@ double GrowthPercent(double first, double last) {
     return first > 0 ? 100.0 * (last - first) / first : 0;
 }
 
-void BM_OpenDialogRoundsOverAnUnreadFolder(benchmark::State& state) {
-    const NBench::CLinkedSampleFolder& samples = NBench::LinkedSamples(
-        "hgporo-bench-dialog-rounds-", kSamples, CStr(u"A sample of the rounds benchmark"));
+void BM_OpenDialogRoundsOverTwoUnreadFolders(benchmark::State& state) {
+    const CStr description(u"A sample of the rounds benchmark");
+    const NBench::CLinkedSampleFolder* folders[] = {
+        &NBench::LinkedSamples("hgporo-bench-dialog-rounds-", kSamples, description),
+        &NBench::LinkedSamples("hgporo-bench-dialog-rounds-other-", kSamples, description)};
     FileTypeRecord record = *FindFileTypeRecord(kOpenRecord);
     record.multiSelect = 0;
-    const CFileSpec folder = SpecOf(samples.Folder() / "any.SMP");
+    const CFileSpec specs[] = {SpecOf(folders[0]->Folder() / "any.SMP"),
+                               SpecOf(folders[1]->Folder() / "any.SMP")};
     const std::map<int, std::string> noted = {
-        {1, "round_1"}, {2, "round_2"}, {14, "round_14"}, {kRounds, "round_50"}};
+        {1, "round_1"}, {2, "round_2"}, {50, "round_50"}, {100, "round_100"}, {kRounds, "round_200"}};
     for (auto _ : state) {
-        samples.DropCatalogue();
+        for (const NBench::CLinkedSampleFolder* folder : folders)
+            folder->DropCatalogue();
         CAlwaysYes yes;
         CFileManager catalogue(CStr(u"T410"));
         NBench::TakeOwnSamples(catalogue);
         const SMemory idle = NoteMemory();
         SetCounters(state, "idle", idle);
-        SMemory first;
+        SMemory second;
         SMemory last;
         QElapsedTimer clock;
         clock.start();
         for (int round = 1; round <= kRounds; ++round) {
-            NBench::CSampleItemDialog dialog(record, samples.Folder());
+            // Odd rounds over the first folder, even ones over the other.
+            NBench::CSampleItemDialog dialog(record, folders[(round - 1) % 2]->Folder());
             QElapsedTimer roundClock;
             roundClock.start();
             CEscapeWhenListed escape(roundClock, kSamples, kGiveUpMs);
@@ -129,23 +135,25 @@ void BM_OpenDialogRoundsOverAnUnreadFolder(benchmark::State& state) {
             }
             SettleAfterTheDialog();
             last = NoteMemory();
-            if (round == 1)
-                first = last;
+            if (round == 2)
+                second = last;
             if (const auto note = noted.find(round); note != noted.end())
                 SetCounters(state, note->second, last);
-            std::fprintf(
-                stderr,
-                "round %2d: resident %.1f MB (%.1f MB trimmed), heap in use %.1f MB, reads kept %zu\n", round,
-                last.resident, last.trimmed, last.heap, catalogue.CountListingReads(folder));
+            std::fprintf(stderr,
+                         "round %3d: resident %.1f MB (%.1f MB trimmed), heap in use %.2f MB, reads kept %zu "
+                         "and %zu\n",
+                         round, last.resident, last.trimmed, last.heap, catalogue.CountListingReads(specs[0]),
+                         catalogue.CountListingReads(specs[1]));
         }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        state.counters["heap_growth_pct"] = GrowthPercent(first.heap, last.heap);
-        state.counters["resident_growth_pct"] = GrowthPercent(first.resident, last.resident);
-        state.counters["trimmed_growth_pct"] = GrowthPercent(first.trimmed, last.trimmed);
-        state.counters["reads_kept"] = static_cast<double>(catalogue.CountListingReads(folder));
+        state.counters["heap_growth_pct"] = GrowthPercent(second.heap, last.heap);
+        state.counters["resident_growth_pct"] = GrowthPercent(second.resident, last.resident);
+        state.counters["trimmed_growth_pct"] = GrowthPercent(second.trimmed, last.trimmed);
+        state.counters["reads_kept"] = static_cast<double>(catalogue.CountListingReads(specs[0]) +
+                                                           catalogue.CountListingReads(specs[1]));
     }
 }
 
-BENCHMARK(BM_OpenDialogRoundsOverAnUnreadFolder)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenDialogRoundsOverTwoUnreadFolders)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 } // namespace

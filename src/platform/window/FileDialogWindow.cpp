@@ -436,10 +436,13 @@ void CFileDialogWindow::Connect() {
         Report(m_options.onTypeChange);
     });
     connect(m_lookIn, &QComboBox::activated, this, [this](int index) {
-        // A folder gone since it was shown leaves the dialog where it is.
+        // A folder gone since it was shown gives way to the folder left, once a thread finds it gone.
         const QString folder = m_lookIn->itemData(index).toString();
-        if (folder.isEmpty() || !EnterFolder(folder))
+        if (folder.isEmpty()) {
             ShowPath();
+            return;
+        }
+        EnterFolder(folder);
     });
     connect(m_places, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { EnterFolder(item->data(kPlaceFolderRole).toString()); });
@@ -883,10 +886,10 @@ void CFileDialogWindow::OpenOn(const QString& folder) {
 // Every way to a folder enters it at once (the parent, a folder of the path list, a place, back and
 // forward): its list comes from the listing's thread, and a share that does not answer holds that
 // thread and the look here, never the dialog, which says so over the list.
-bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report, bool lookedAt) {
+void CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool report, bool lookedAt) {
     const QString path = CleanFolder(folder);
     if (path == Directory())
-        return true;
+        return;
     const QString from = Directory();
     if (remember && !from.isEmpty()) {
         m_backHistory << from;
@@ -902,7 +905,6 @@ bool CFileDialogWindow::EnterFolder(const QString& folder, bool remember, bool r
         Report(m_options.onFolderChange);
     if (!lookedAt)
         LookAfterEntering(path, from);
-    return true;
 }
 
 // A folder found gone (or no folder) once entered gives way to the one the dialog came from, or to

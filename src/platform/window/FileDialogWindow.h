@@ -92,7 +92,7 @@ private:
     // A folder the user moves to is reported to the program.
     // lookedAt: a thread has just found it a folder (OK's look, the list's listing); otherwise one
     // looks at it once it is entered. The dialog's thread never looks at it.
-    bool EnterFolder(const QString& folder, bool remember = true, bool report = true, bool lookedAt = false);
+    void EnterFolder(const QString& folder, bool remember = true, bool report = true, bool lookedAt = false);
     void OpenOn(const QString& folder);
     void LookAfterEntering(const QString& path, const QString& from);
     void LeaveMissing(const QString& path, const QString& from);

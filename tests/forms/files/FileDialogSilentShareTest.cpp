@@ -1,6 +1,6 @@
 // File > Open's dialog on a share that stops answering, on a real file system (a FUSE share whose
-// file status, or whose reads, stop answering; every call of the process reaches it, the toolkit's
-// own too): each of the dialog's commands that moves to another folder or makes one (the parent
+// file status stops answering; every call of the process reaches it, the toolkit's own too): each
+// of the dialog's commands that moves to another folder or makes one (the parent
 // button, Backspace, the path list's parent and a recent folder, back, forward, a new folder) and
 // OK go on at once while the share is silent. The dialog's thread is never held by the share, the
 // loop turns on, the dialog says over its list that the folder does not answer, and Escape closes
