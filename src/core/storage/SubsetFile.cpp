@@ -199,7 +199,13 @@ void CSubsetFile::CloseFile() {
 }
 
 bool CSubsetFile::ValidateDirectory() {
-    const std::uint64_t fileSize = FileSize();
+    std::uint64_t fileSize = 0;
+    // A size the system cannot tell now says nothing of the entries: the file is not opened now,
+    // and no entry is taken for damaged.
+    if (!FileSize(fileSize)) {
+        OnError(SystemError());
+        return false;
+    }
     // A damaged entry costs that entry, not the file: the rest opens read-only, so that the data can
     // still be read and saved elsewhere, and nothing here writes over what the bad entry covers.
     if (m_directory->DropBadEntries(fileSize, DirectoryStart(), DirectoryEnd()) > 0) {
@@ -627,7 +633,9 @@ bool CSubsetFile::CommitWhereSmaller() {
         m_rollbackPending || m_changedByOther || !m_segments.empty() || !m_lock.IsOpen() ||
         HasUncommittedAttributes())
         return true;
-    const std::uint64_t size = FileSize();
+    std::uint64_t size = 0;
+    if (!FileSize(size))
+        return true;
     const int lastError = m_lastError;
     // The parts moved first take the lowest free places, and what they leave may hold no room the
     // directory fits; the directory placed first may leave a part where it is. The order that ends
@@ -741,7 +749,8 @@ void CSubsetFile::CutFreeTail() {
     // Only behind a header that is on the disk: until then the old document may lie in the tail. A
     // crash before the cut leaves a longer file whose tail nothing names; a cut that fails, the same.
     const std::uint64_t end = EndAfterCommit(DirectoryEnd());
-    if (end == 0 || FileSize() <= end || !m_lock.IsOpen())
+    std::uint64_t size = 0;
+    if (end == 0 || !FileSize(size) || size <= end || !m_lock.IsOpen())
         return;
     if (m_ioHook && !m_ioHook({SSubsetFileIo::TRUNCATE, end, nullptr}))
         return;
@@ -903,7 +912,9 @@ void CSubsetFile::NoteWritten(std::uint64_t offset, const std::string& bytes, co
 }
 
 CSubsetFile::EFileState CSubsetFile::HoldsWhatWasLeft() {
-    const std::uint64_t size = FileSize();
+    std::uint64_t size = 0;
+    if (!FileSize(size))
+        return EFileState::Unknown;
     std::string now;
     for (const SWritten& written : m_written) {
         const std::uint64_t there =
@@ -966,7 +977,19 @@ bool CSubsetFile::KeepForUndo(std::uint64_t offset, std::size_t count) {
 bool CSubsetFile::RestoreCommittedBytes() {
     if (!m_stream)
         return true;
-    if (m_undo.empty() && FileSize() <= m_committedSize) {
+    // Nothing was written since the last commit: the disk is not asked anything, so that a close
+    // never waits for a share that went silent.
+    if (m_undo.empty() && m_written.empty() && !m_rollbackPending) {
+        m_unsureEnd = 0;
+        return true;
+    }
+    std::uint64_t size = 0;
+    if (!FileSize(size)) {
+        // The disk does not answer: whatever is to undo waits for it.
+        m_rollbackPending = true;
+        return false;
+    }
+    if (m_undo.empty() && size <= m_committedSize) {
         m_rollbackPending = false;
         m_unsureEnd = 0;
         return true;
@@ -1020,7 +1043,10 @@ bool CSubsetFile::PutBackCommittedBytes() {
     restored = restored && Sync();
     m_stream->clear();
     // The tail goes only once the old header is back for certain: it may hold what a new one names.
-    if (restored && FileSize() > m_committedSize && m_lock.IsOpen()) {
+    std::uint64_t size = 0;
+    if (restored && !FileSize(size))
+        restored = false;
+    if (restored && size > m_committedSize && m_lock.IsOpen()) {
         if (m_ioHook && !m_ioHook({SSubsetFileIo::TRUNCATE, m_committedSize, nullptr}))
             restored = false;
         else
@@ -1035,7 +1061,9 @@ void CSubsetFile::NoteCommitted() {
     m_committedHeader = m_header;
     if (m_directory)
         m_committedDirectory = m_directory->GetData();
-    m_committedSize = FileSize();
+    // Unknown now, the size is where the document ends: what lies behind it nothing names.
+    if (!FileSize(m_committedSize))
+        m_committedSize = std::max(m_committedEnd, DirectoryEnd());
     NoteStamp();
     m_undo.clear();
     m_written.clear();
@@ -1107,14 +1135,26 @@ bool CSubsetFile::Sync() {
     return true;
 }
 
-std::uint64_t CSubsetFile::FileSize() {
+bool CSubsetFile::FileSize(std::uint64_t& size) {
+    size = 0;
     if (!m_stream)
-        return 0;
+        return true;
+    if (m_ioHookReads && !m_ioHook({SSubsetFileIo::SIZE, 0, nullptr})) {
+        errno = EIO;
+        return false;
+    }
     m_stream->clear();
+    errno = 0;
     m_stream->seekg(0, std::ios::end);
     const auto end = m_stream->tellg();
     m_stream->clear();
-    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    if (end < 0) {
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    }
+    size = static_cast<std::uint64_t>(end);
+    return true;
 }
 
 bool CSubsetFile::HasDirectoryOnDisk() const {

@@ -43,8 +43,9 @@ class CSeqFileSegment;
 struct SSubsetFileIo {
     // REPLACE: the whole file, written under a temporary name and renamed into place. TRUNCATE:
     // the file cut to `offset` bytes once a commit has let go of its tail. READ: `count` bytes read
-    // at `offset` (shown only to a hook that asked for reads).
-    enum EKind { WRITE, SYNC, REPLACE, TRUNCATE, READ } kind;
+    // at `offset`; SIZE: the file's size asked of the system (both shown only to a hook that asked
+    // for reads).
+    enum EKind { WRITE, SYNC, REPLACE, TRUNCATE, READ, SIZE } kind;
     std::uint64_t offset;
     const std::string* bytes; // the bytes of a write
     std::uint64_t count = 0;
@@ -337,7 +338,9 @@ private:
     bool Sync();
     // Clears the stream's error state and puts both positions at 0.
     bool ResetStream();
-    std::uint64_t FileSize();
+    // The file's size; false when the system cannot tell it now (a share that does not answer),
+    // which is never taken for a size of 0.
+    bool FileSize(std::uint64_t& size);
     std::uint64_t DirectoryStart() const;
     std::uint64_t DirectoryEnd() const;
     bool HasDirectoryOnDisk() const;
