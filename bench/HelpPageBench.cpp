@@ -1,7 +1,7 @@
 // F1 on a help page of 1, 4, 8 and 15 MB (a manual of headings, paragraphs and tables, each page
-// within its size): the time from the request until the help window shows the page and the loop is
-// free again, which is how long the program does not answer after the key. A page the window does
-// not show shows one line in its place (shown_chars).
+// within its size), and on a page of 1 MB that is one table: the time from the request until the
+// help window shows the page and the loop is free again, which is how long the program does not
+// answer after the key. A page the window does not show shows one line in its place (shown_chars).
 #include "platform/window/HelpWindow.h"
 #include "platform/window/SimulatedInput.h"
 
@@ -52,13 +52,36 @@ void WriteManual(const fs::path& path, std::uintmax_t bytes) {
     out << tail;
 }
 
+// A manual of at most the bytes given that is one table of three columns, a row for each step.
+void WriteTableManual(const fs::path& path, std::uintmax_t bytes) {
+    const std::string head = "<html><head><title>Manual</title></head><body><table border=\"1\">\n";
+    const std::string tail = "</table></body></html>\n";
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    std::uintmax_t written = head.size() + tail.size();
+    for (int number = 1;; ++number) {
+        const std::string row = "<tr><td>Step " + std::to_string(number) + "</td><td>" +
+                                std::to_string(number * 7 % 60000) + ".5 psia</td><td>0.0" +
+                                std::to_string(number % 10) + "12 mL/g</td></tr>\n";
+        if (written + row.size() > bytes)
+            break;
+        out << row;
+        written += row.size();
+    }
+    out << tail;
+}
+
+// range(0): the page's megabytes; range(1): 1 for a page that is one table.
 void BM_HelpPageShown(benchmark::State& state) {
     const std::uintmax_t megabytes = static_cast<std::uintmax_t>(state.range(0));
     std::random_device seed;
     const fs::path folder = fs::temp_directory_path() / ("hgporo-bench-help-" + std::to_string(seed()));
     fs::create_directories(folder);
     const fs::path page = folder / "manual.html";
-    WriteManual(page, megabytes << 20);
+    if (state.range(1) != 0)
+        WriteTableManual(page, megabytes << 20);
+    else
+        WriteManual(page, megabytes << 20);
     double shownMs = 0;
     std::size_t shownChars = 0;
     for (auto _ : state) {
@@ -82,10 +105,11 @@ void BM_HelpPageShown(benchmark::State& state) {
     fs::remove_all(folder, error);
 }
 BENCHMARK(BM_HelpPageShown)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({15, 0})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -19,9 +19,9 @@
 #include "forms/fields/MMField.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
-#include "platform/runtime/FolderProbe.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FolderNamesLook.h"
 #include "platform/window/RedrawSuspender.h"
 #include "platform/window/WaitCursor.h"
 
@@ -29,11 +29,13 @@
 
 #include <algorithm>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <istream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -113,36 +115,42 @@ std::string LocalFolderOf(const CStr& folder) {
     return spec.GetLocalFolder();
 }
 
-// The names of the folder's entries, read on a thread of the probe's from the moment it is made: the
-// command that asks never looks at a file of the folder itself, and waits for the names no longer than
-// a command waits for a folder to answer.
+// How long the file system may stay silent about the folder a new sample goes to (or the Open dialog
+// proposes one in) before the command gives up on it: a share that keeps answering, however slowly,
+// is waited for to the end. One step of the look may be several calls of a share (a listing's first
+// part looks its entries up), each of which a slow share answers late.
+constexpr std::chrono::milliseconds kFolderNamesSilence{5000};
+
+// The names of the folder's entries, read on a thread of a look's from the moment it is made: the
+// command that asks never looks at a file of the folder itself, and waits for the names with the
+// program's loop turning, until the folder has answered or stayed silent for the bound.
 class CFolderNames {
 public:
-    explicit CFolderNames(const CStr& folder)
-        : m_folder(LocalFolderOf(folder)), m_probe(kCommandFolderAnswerBound) {
+    explicit CFolderNames(const CStr& folder) : m_folder(LocalFolderOf(folder)) {
         if (!m_folder.empty())
-            m_probe.AskNames(m_folder);
+            m_look.emplace(m_folder);
     }
 
     // Whether the thread has answered, without waiting for it.
     bool Answered() const {
-        return m_folder.empty() || m_probe.AnswerNow(m_folder) != NPlatform::EFolderAnswer::kNoAnswer;
+        return !m_look || m_look->AnswerNow() != NPlatform::CFolderNamesLook::EAnswer::kNoAnswer;
     }
-    // Waits for the answer at most until the bound is over; false when the folder did not answer.
+    // Waits for the answer until the folder has been silent for the bound; false when it did not
+    // answer.
     bool Wait() {
-        if (m_folder.empty() || m_waited)
+        if (!m_look || m_waited)
             return m_answered;
         m_waited = true;
-        std::vector<std::string> names;
-        bool read = false;
-        m_answered = m_probe.AnswerNames(m_folder, names, read) != NPlatform::EFolderAnswer::kNoAnswer;
-        m_read = read;
+        const NPlatform::CFolderNamesLook::EAnswer answer = m_look->Wait(kFolderNamesSilence);
+        m_answered = answer != NPlatform::CFolderNamesLook::EAnswer::kNoAnswer;
+        m_read = answer == NPlatform::CFolderNamesLook::EAnswer::kNames;
+        const std::vector<std::string> names = m_look->Names();
         m_names.insert(names.begin(), names.end());
         return m_answered;
     }
     // Whether a name is taken in the folder, as the thread read it; empty where it could not read the
-    // folder though the folder answered (a folder it may not list): the files themselves are looked at.
-    // Lives no longer than this.
+    // folder though the folder answered (a folder it may not list, or none): the files themselves are
+    // looked at. Lives no longer than this.
     ISampleServices::TTakenName Taken() const {
         if (!m_read)
             return {};
@@ -152,7 +160,7 @@ public:
 
 private:
     std::string m_folder;
-    NPlatform::CFolderProbe m_probe;
+    std::optional<NPlatform::CFolderNamesLook> m_look;
     bool m_waited = false;
     bool m_answered = true;
     bool m_read = false;

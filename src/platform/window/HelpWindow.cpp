@@ -25,8 +25,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <istream>
+#include <vector>
 
 namespace NPlatform {
 namespace {
@@ -44,6 +46,12 @@ constexpr std::uint64_t kMaxPageFileBytes = 16ull << 20;
 // thread and in one go, at a quarter to three quarters of a second a megabyte of a manual's HTML
 // in an optimised build, and F1 must answer within a second.
 constexpr std::uint64_t kMaxShownPageBytes = 1ull << 20;
+// A page within that size may still hold more than the toolkit lays out in a second: a table's
+// cells cost it far more than text, and one large table more than many small ones (each row of it
+// is laid out against all those above), up to a minute for a megabyte that is one table. A page
+// with a table of more cells than this, or more cells in all, is not shown either.
+constexpr int kMaxShownTableCells = 1500;
+constexpr int kMaxShownPageCells = 12000;
 
 QWidget* OuterOf(CWnd* wnd) {
     CWnd::SNative* native = wnd ? wnd->Native() : nullptr;
@@ -81,7 +89,69 @@ QImage MissingPicture() {
     return sign;
 }
 
-enum class EPageRead { kRead, kUnreadable, kNotPlainFile, kTooLarge, kTooLargeToShow };
+enum class EPageRead {
+    kRead,
+    kUnreadable,
+    kNotPlainFile,
+    kTooLarge,
+    kTooLargeToShow,
+    kTableTooLarge,
+    kTooManyCells
+};
+
+// The table cells of a page: of its largest table and in all.
+struct STableCells {
+    int largest = 0;
+    int total = 0;
+};
+
+// Counts the cells of the page's tables by their tags, each for the innermost table open. Markup
+// inside comments is left out.
+STableCells CountTableCells(const QByteArray& page) {
+    STableCells cells;
+    std::vector<int> open;
+    const auto closeTable = [&cells, &open] {
+        cells.largest = std::max(cells.largest, open.back());
+        open.pop_back();
+    };
+    const qsizetype size = page.size();
+    for (qsizetype at = page.indexOf('<'); at >= 0 && at < size; at = page.indexOf('<', at + 1)) {
+        if (page.mid(at, 4) == "<!--") {
+            at = page.indexOf("-->", at + 4);
+            if (at < 0)
+                break;
+            continue;
+        }
+        qsizetype from = at + 1;
+        const bool closing = from < size && page[from] == '/';
+        from += closing ? 1 : 0;
+        qsizetype end = from;
+        while (end < size && end - from <= 5 && std::isalpha(static_cast<unsigned char>(page[end])))
+            ++end;
+        const QByteArray name = page.mid(from, end - from).toLower();
+        if (name == "table") {
+            if (!closing)
+                open.push_back(0);
+            else if (!open.empty())
+                closeTable();
+        } else if (!closing && (name == "td" || name == "th")) {
+            ++cells.total;
+            if (!open.empty())
+                ++open.back();
+        }
+    }
+    while (!open.empty())
+        closeTable();
+    return cells;
+}
+
+// Whether the toolkit can lay the page out at once, by its tables.
+EPageRead WeighPage(const QByteArray& page) {
+    const STableCells cells = CountTableCells(page);
+    if (cells.largest > kMaxShownTableCells)
+        return EPageRead::kTableTooLarge;
+    return cells.total > kMaxShownPageCells ? EPageRead::kTooManyCells : EPageRead::kRead;
+}
 
 // The bytes of a page's file, read as the pictures are: through the plain-file open (a pipe would
 // hold the window until someone wrote to it) and only up to the pages' size limit; a file larger
@@ -114,6 +184,14 @@ QString RefusalReason(EPageRead read) {
     if (read == EPageRead::kTooLargeToShow)
         return QStringLiteral("it is larger than the %1 MB the help window shows")
             .arg(kMaxShownPageBytes >> 20);
+    if (read == EPageRead::kTableTooLarge)
+        return QStringLiteral("it holds a table of more than %1 cells, more than the help window "
+                              "lays out at once")
+            .arg(kMaxShownTableCells);
+    if (read == EPageRead::kTooManyCells)
+        return QStringLiteral("it holds more than %1 table cells, more than the help window lays out "
+                              "at once")
+            .arg(kMaxShownPageCells);
     return QStringLiteral("it is larger than %1 MB").arg(kMaxPageFileBytes >> 20);
 }
 
@@ -172,8 +250,10 @@ protected:
         const QString path = url.toLocalFile();
         const bool page = type != QTextDocument::StyleSheetResource;
         QByteArray bytes;
-        const EPageRead read =
+        EPageRead read =
             ReadPageFile(path.toStdString(), bytes, page ? kMaxShownPageBytes : kMaxPageFileBytes);
+        if (read == EPageRead::kRead && page)
+            read = WeighPage(bytes);
         if (read == EPageRead::kRead || read == EPageRead::kUnreadable)
             return bytes;
         const QString note =

@@ -24,8 +24,9 @@ public:
 
     // Shows the local page (UTF-8 path) from its top and raises the window. False, with the
     // window as it was, when the page is not a file that can be read. A page too large to be read
-    // (over 16 MB), or to be shown without holding the program for more than a second (over 1 MB),
-    // shows a line that says so in its place.
+    // (over 16 MB), or to be shown without holding the program for more than a second (over 1 MB, or
+    // with more table cells than the window lays out in that time), shows a line that says so in its
+    // place.
     bool ShowPage(const std::string& path);
 
     bool IsShown() const;

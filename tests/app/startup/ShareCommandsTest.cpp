@@ -3,7 +3,8 @@
 // File > Open and File > New Sample answer at once while the remembered sample folder's share is
 // silent, and the program's own thread never waits for a look at it; the folders the units and the
 // service tests keep their files in are looked at by the start's check, which tells the user once
-// for a share; a share that answers each look slowly is used, not taken for one that is gone.
+// for a share; a share that answers each look slowly is used, not taken for one that is gone, and
+// New Sample on it makes the sample, under the busy cursor, with the program's windows answering.
 #include "tests/app/startup/ShareSilence.h"
 
 #include "app/FileCommandIds.h"
@@ -13,8 +14,10 @@
 #include "platform/runtime/FolderProbe.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialogWindow.h"
+#include "platform/window/FolderNamesLook.h"
 #include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
+#include "platform/window/WaitCursor.h"
 #include "support/FuseShare.h"
 #include "support/HangLimit.h"
 #include "tests/app/MenuBarSupport.h"
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -87,10 +91,12 @@ protected:
         share->Answer();
         Stop();
         NHangLimit::CDeadline deadline;
-        while ((NPlatform::RunningFolderProbes() > 0 || NPlatform::RunningFolderThreads() > 0) &&
+        while ((NPlatform::RunningFolderProbes() > 0 || NPlatform::RunningFolderThreads() > 0 ||
+                NPlatform::RunningFolderNamesLooks() > 0) &&
                !deadline.Passed())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(NPlatform::RunningFolderProbes(), 0) << "a question about a folder never ended";
+        EXPECT_EQ(NPlatform::RunningFolderNamesLooks(), 0) << "a look at a folder never ended";
         NPlatform::InstallPathLookHook(std::move(m_previousLookHook));
         NPlatform::InstallFolderProbeHook(std::move(m_previousProbeHook));
     }
@@ -168,26 +174,6 @@ TEST_F(ShareCommandsTest, FileOpenShowsItsDialogWhileTheSampleFolderDoesNotAnswe
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape did not close the dialog";
 }
 
-TEST_F(ShareCommandsTest, NewSampleSaysTheSampleFolderDoesNotAnswerAndTouchesNothingThere) {
-    PutShareAt("data");
-    ASSERT_TRUE(Start("T430"));
-    const auto filesBefore = std::distance(fs::directory_iterator(shareRoot), fs::directory_iterator());
-    share->Stall();
-
-    app->GetMenuHub()->Fire(frame, MENU_EVENT_COMMAND, kNewSampleCommand);
-    Settle();
-
-    EXPECT_FALSE(MainThreadLooked()) << "the command waited for the share";
-    EXPECT_TRUE(share->Silent()) << "the share answered before the command ended";
-    const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_NE(boxes.front().find(u"does not answer"), std::u16string::npos)
-        << NPlatform::Utf16ToUtf8(boxes.front());
-    EXPECT_TRUE(frame->GetDocumentWindows().empty()) << "a window came for no file";
-    share->Answer();
-    EXPECT_EQ(std::distance(fs::directory_iterator(shareRoot), fs::directory_iterator()), filesBefore);
-}
-
 // The folder answers: the new sample takes the first name of the numbering that no file of the folder
 // has, as the folder's names read on a thread say.
 TEST_F(ShareCommandsTest, NewSampleTakesTheFirstNameNoFileOfTheFolderHas) {
@@ -217,17 +203,17 @@ TEST_F(ShareCommandsTest, NewSampleTakesTheFirstNameNoFileOfTheFolderHas) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "taken");
 }
 
-// --- the same on a real share: a FUSE file system whose file status stops answering ---------------
+// --- the same on a real share: a FUSE file system that answers slowly or stops answering ----------
 
 // The remembered sample folder lies on a share mounted through FUSE, a real file system that every
 // call reaches, the toolkit's own file calls too, not only those that pass the program's hooks. It
-// answers at the start; the test then stalls its file status (every look up and stat of a path
-// below it), which answers again on its own once it has been silent for kShareSilence.
-class StalledFileStatusTest : public ShareCommandsTest {
+// answers at the start; a test then makes it answer every call late, or stalls its file status.
+class FuseShareCommandsTest : public ShareCommandsTest {
 protected:
-    StalledFileStatusTest() : m_share(Backing(home.Path() + "/share")) {}
+    FuseShareCommandsTest() : m_share(Backing(home.Path() + "/share")) {}
     // The program's threads the share held answer before it is unmounted.
-    ~StalledFileStatusTest() override {
+    ~FuseShareCommandsTest() override {
+        m_share.Slow({});
         m_share.Answer();
         Stop();
     }
@@ -241,11 +227,18 @@ protected:
         ASSERT_TRUE(Start("T430"));
         ASSERT_EQ(GetFileSubsystem()->FindSelectorInfo(kSampleRecord).GetLocation().GetLocalFolder(),
                   shareRoot + "/");
-        m_share.Stall(NFuseShare::kStatusCalls, kShareSilence);
     }
 
     bool Stalled() const { return m_share.Stalled(); }
     bool MainThreadHeld() const { return m_share.HeldCallers().contains(m_mainThread); }
+    // The sample folder's entries as the share's backing folder holds them, without asking the share.
+    std::size_t BackedEntries() const {
+        const fs::path backed = fs::path(home.Path()) / "share" / "data";
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(backed), fs::directory_iterator()));
+    }
+
+    NFuseShare::CFuseShare m_share;
 
 private:
     static std::string Backing(const std::string& folder) {
@@ -254,7 +247,18 @@ private:
     }
 
     const pid_t m_mainThread = gettid();
-    NFuseShare::CFuseShare m_share;
+};
+
+// The share's file status stalls once the program runs, and answers again on its own once it has
+// been silent for kShareSilence.
+class StalledFileStatusTest : public FuseShareCommandsTest {
+protected:
+    void SetUp() override {
+        FuseShareCommandsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_share.Stall(NFuseShare::kStatusCalls, kShareSilence);
+    }
 };
 
 // The dialog comes while the share is still silent (a program that waited for it would show it
@@ -271,6 +275,27 @@ TEST_F(StalledFileStatusTest, FileOpenShowsItsDialogAndEscapeClosesIt) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape did not close the dialog";
 }
 
+// New Sample, tried again and again while the share stays silent: each try says that the folder does
+// not answer, and none of them leaves a look of its own behind: a try joins the look the share
+// still holds. Nothing is made in the folder.
+TEST_F(StalledFileStatusTest, NewSampleSaysTheSampleFolderDoesNotAnswerAndTouchesNothingThere) {
+    constexpr std::size_t kTries = 3;
+    const std::size_t filesBefore = BackedEntries();
+    for (std::size_t i = 0; i < kTries; ++i)
+        EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kNewSampleCommand));
+    Settle();
+
+    EXPECT_TRUE(Stalled()) << "the command ended only once the share answered";
+    EXPECT_FALSE(MainThreadHeld()) << "the program's thread waited for the share";
+    EXPECT_EQ(m_share.Held(), 1) << "looks at the folder held by the share, after " << kTries << " tries";
+    const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
+    ASSERT_EQ(boxes.size(), kTries);
+    for (const std::u16string& box : boxes)
+        EXPECT_NE(box.find(u"does not answer"), std::u16string::npos) << NPlatform::Utf16ToUtf8(box);
+    EXPECT_TRUE(frame->GetDocumentWindows().empty()) << "a window came for no file";
+    EXPECT_EQ(BackedEntries(), filesBefore);
+}
+
 TEST_F(StalledFileStatusTest, NewSampleSaysTheSampleFolderDoesNotAnswerOrShowsItsWindow) {
     EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kNewSampleCommand));
     Settle();
@@ -280,6 +305,51 @@ TEST_F(StalledFileStatusTest, NewSampleSaysTheSampleFolderDoesNotAnswerOrShowsIt
     const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
     const bool told = boxes.size() == 1 && boxes.front().find(u"does not answer") != std::u16string::npos;
     EXPECT_TRUE(told || !frame->GetDocumentWindows().empty()) << "neither the box nor the window";
+}
+
+// New Sample with the share answering every call a second late while the program reads the folder's
+// names: they come, however long their look takes, and the sample is made there; meanwhile the busy
+// cursor is up and the program's loop keeps turning (its timers run). The share answers at once
+// again when the look has ended (a thread of the test's watches for that, since the program's own
+// thread makes the sample without turning its loop), so that the making of the sample, hundreds of
+// calls, does not take the test's time.
+TEST_F(FuseShareCommandsTest, NewSampleOnAShareAnsweringEachCallInASecondMakesTheSample) {
+    const std::size_t filesBefore = BackedEntries();
+    int busyTurns = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout,
+                     [&busyTurns] { busyTurns += NPlatform::IsWaitCursorShown() ? 1 : 0; });
+    turns.start(50);
+    std::atomic<bool> looked{false};
+    m_share.Slow(std::chrono::seconds(1));
+    std::jthread watch([this, &looked](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            if (NPlatform::RunningFolderNamesLooks() > 0) {
+                looked = true;
+            } else if (looked) {
+                m_share.Slow({});
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kNewSampleCommand));
+    Settle();
+    watch.request_stop();
+    watch.join();
+    m_share.Slow({});
+    turns.stop();
+
+    const std::vector<std::u16string> boxes = BoxesNaming(shareRoot + "/");
+    EXPECT_TRUE(boxes.empty()) << NPlatform::Utf16ToUtf8(boxes.front());
+    auto* window = dynamic_cast<CContainer*>(dynamic_cast<CMDIFrameWnd&>(*frame).MDIGetActive());
+    ASSERT_NE(window, nullptr) << "no sample was made";
+    ASSERT_NE(window->GetDataObject(), nullptr);
+    EXPECT_EQ(window->GetDataObject()->GetFileSpec().GetLocalFolder(), shareRoot + "/");
+    EXPECT_EQ(BackedEntries(), filesBefore + 1) << "the sample's file is in the folder";
+    EXPECT_TRUE(looked) << "the folder was not looked at on a thread";
+    EXPECT_GT(busyTurns, 0) << "the loop did not turn under the busy cursor while the share was looked at";
 }
 
 // --- the units' and the service tests' folders on a share that does not answer at the start -------
@@ -374,6 +444,47 @@ TEST_F(SlowShareStartTest, EveryFolderOnAShareThatAnswersEachLookInASecondIsUsed
             << record.key;
     for (const auto& box : runner.MessageBoxes())
         EXPECT_EQ(box.text.find(Wide(m_root)), std::u16string::npos) << NPlatform::Utf16ToUtf8(box.text);
+}
+
+// The same on a real share that answers every call a second late from the start, the lab's folders
+// one level down in it: a look at a folder there is several calls of the file system (a step down its
+// path each, and its status), so that it takes longer than the start's bound, though the share never
+// stays silent that long.
+TEST_F(SlowShareStartTest, EveryFolderOnAFuseShareAnsweringEachCallInASecondIsUsedWithoutABox) {
+    fs::create_directories(m_root);
+    NFuseShare::CFuseShare share(m_root);
+    if (!share.Mounted())
+        GTEST_SKIP() << "no FUSE share: " << share.WhyNot();
+    struct SRecord {
+        int kind;
+        const char* key;
+        const char* subfolder;
+    };
+    constexpr SRecord kRecords[] = {
+        {1, "SampleDirectoryInfo", "data"},         {2, "MethodDirectoryInfo", "param"},
+        {11, "ReferenceDirectoryInfo", "referenc"}, {16, "UserPythonScriptDirectoryInfo", "scripts"},
+        {13, "ImportDirectoryInfo", "import"},      {14, "ExportDirectoryInfo", "export"},
+    };
+    const std::string mount = share.MountPoint() + "/lab/";
+    for (const SRecord& record : kRecords) {
+        fs::create_directories(m_root + "lab/" + record.subfolder);
+        privateLines += std::string("[") + record.key + "]\nDirectory=" + mount + record.subfolder + "/\n";
+    }
+    share.Slow(std::chrono::seconds(1));
+    const bool started = Start("T430", "", false);
+    share.Slow({});
+    ASSERT_TRUE(started);
+    Settle();
+
+    const CFileSubsystem* files = GetFileSubsystem();
+    ASSERT_NE(files, nullptr);
+    for (const SRecord& record : kRecords)
+        EXPECT_EQ(files->FindSelectorInfo(record.kind).GetLocation().GetLocalFolder(),
+                  mount + record.subfolder + "/")
+            << record.key;
+    for (const auto& box : runner.MessageBoxes())
+        EXPECT_EQ(box.text.find(Wide(mount)), std::u16string::npos) << NPlatform::Utf16ToUtf8(box.text);
+    Stop();
 }
 
 } // namespace NShareCommandsTest

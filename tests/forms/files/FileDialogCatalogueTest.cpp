@@ -87,9 +87,10 @@ protected:
         return listed;
     }
 
-    // The Save dialog of a data file, on the screen: the name typed, Return, and the toolkit's
-    // question whether to replace the file answered Yes, after beforeYes ran.
-    bool SaveAs(const std::string& name, const std::function<void()>& beforeYes) {
+    // The Save dialog of a data file, on the screen: once its list shows rows (every row is read by
+    // then, so that what changes later is not in what it read), the name typed, Return, and the
+    // toolkit's question whether to replace the file answered Yes, after beforeYes ran.
+    bool SaveAs(const std::string& name, int rows, const std::function<void()>& beforeYes) {
         record = *FindFileTypeRecord(kSaveDataRecord);
         CFileSelector& selector = Selector(record);
         NScreenFileDialog::CScreenFileDialogs screen;
@@ -105,7 +106,8 @@ protected:
                     yes->click();
                 else
                     box->accept();
-            } else if (auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(modal); dialog && !typed) {
+            } else if (auto* dialog = dynamic_cast<NPlatform::CFileDialogWindow*>(modal);
+                       dialog && !typed && NScreenFileDialog::ListedRows(*dialog) >= rows) {
                 typed = true;
                 NScreenFileDialog::NameBox(*dialog)->setFocus();
                 NScreenFileDialog::NameBox(*dialog)->selectAll();
@@ -201,7 +203,7 @@ TEST_F(FileDialogCatalogueTest, ADialogThatSavedOneFileReadsOnlyThatFileAgain) {
         read = Cache().GetFilesReadCount();
     };
 
-    ASSERT_TRUE(SaveAs("saved.SMP", changeBoth));
+    ASSERT_TRUE(SaveAs("saved.SMP", 3, changeBoth));
     ASSERT_EQ(CFileSpec(selector->GetSelectedPath()), Spec("saved.SMP"));
 
     EXPECT_EQ(Cache().GetWalkCount(), walks);
