@@ -481,12 +481,10 @@ void CMainFrameBase::OpenPath(const CFileSpec& spec, bool proposed) {
             // so itself and is never written back.
             readOnly = readFailed || !document->IsEditable() || !file || file->IsReadOnly() ||
                        !spec.IsWritable(false);
-            if (file && !isSample && !readOnly && ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0) {
+            // The status is set in memory only: it lands with the next save, so that a file only
+            // looked at (a calibration file, say) keeps its bytes and its time.
+            if (file && !isSample && !readOnly && ParseAttributeInt(CStr(u"3"), file->GetAttribute(3)) == 0)
                 file->SetNumericAttribute3(kStatusNotWritten);
-                // A commit that failed said why; the flush would only fail and say it again.
-                if (file->Commit())
-                    document->FlushIfExclusive();
-            }
         } else {
             if (!watch.Told())
                 TellWhyNotOpened(spec);

@@ -112,14 +112,8 @@ std::string CaseName(const ::testing::TestParamInfo<SKindCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OpenCloseUnchangedTest,
                          ::testing::Values(SKindCase{"Sample", EKind::Sample, "LOOKED.SMP"},
-                                           SKindCase{"Method", EKind::Method, "LOOKED.MTH"}),
-                         CaseName);
-
-// Not run yet: the frame's File > Open gives a penetrometer or a material file whose status
-// attribute is 0 the status "not written" and commits it at once, and the commit cuts the file
-// behind its document (MainFrameFileCommands.cpp, CMainFrameBase::OpenPath).
-INSTANTIATE_TEST_SUITE_P(DISABLED_KindsStampedOnOpen, OpenCloseUnchangedTest,
-                         ::testing::Values(SKindCase{"Penetrometer", EKind::Penetrometer, "LOOKED.PEN"},
+                                           SKindCase{"Method", EKind::Method, "LOOKED.MTH"},
+                                           SKindCase{"Penetrometer", EKind::Penetrometer, "LOOKED.PEN"},
                                            SKindCase{"Material", EKind::Material, "LOOKED.MTP"}),
                          CaseName);
 
