@@ -2,7 +2,6 @@
 
 #include "core/catalogue/FileManager.h"
 #include "sample/document/T2Sample.h"
-#include "sample/info/SampleInformationBase.h"
 
 CSavedSample::CSavedSample(const CFileSpec& spec) {
     const CFileManager* shared = GetFileCatalogue();
@@ -29,10 +28,4 @@ CT2Sample* CSavedSample::Get() const {
 
 std::unique_ptr<CT2Sample> CSavedSample::Take() {
     return std::move(m_sample);
-}
-
-double SavedSampleMass(const CFileSpec& spec) {
-    const CSavedSample saved(spec);
-    const CSampleInformationBase* info = saved.Get() ? saved.Get()->GetSampleInfo() : nullptr;
-    return info ? info->GetSampleMassValue().GetValue() : 0.0;
 }

@@ -26,6 +26,3 @@ private:
     std::unique_ptr<CFileManager> m_catalogue;
     std::unique_ptr<CT2Sample> m_sample;
 };
-
-// The sample mass the file holds; 0 when it cannot be read.
-double SavedSampleMass(const CFileSpec& spec);

@@ -12,6 +12,7 @@
 #include "sample/conditions/SampleDescriptors.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
+#include "sample/info/SampleInformationBase.h"
 #include "sample/measured/T2CollectedData.h"
 #include "sample/measured/T2PenetrometerProp.h"
 
@@ -42,9 +43,12 @@ CStr UnitsLabel(const TFormatter<double>& formatter) {
 }
 
 // The mass the sample's file holds: a mass typed in the sample's window and not saved is not the
-// run's (the window's Save is refused while the run holds the file).
+// run's (the window's Save is refused while the run holds the file). A file that cannot be read
+// now keeps the mass the run read.
 double SampleMass(const CT2Sample& sample) {
-    return SavedSampleMass(sample.GetFileSpec());
+    const CSavedSample saved(sample.GetFileSpec());
+    const CSampleInformationBase* info = saved.Get() ? saved.Get()->GetSampleInfo() : sample.GetSampleInfo();
+    return info ? info->GetSampleMassValue().GetValue() : 0.0;
 }
 
 // The volumes of the curves: per gram (mL/g) when every sample's mass is known, else as measured
