@@ -5,6 +5,7 @@
 #include <boost/format.hpp>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,8 +60,12 @@ CReportDest CBatchOutputs::DestinationFor(const CReportDest& destination, const 
     return own;
 }
 
-CReportDest KeepEarlierReportFile(CReportDest destination, const CFileSpec& source) {
-    if (destination.GetDestination() != kDestFile || destination.GetFileSpec().GetName().Find(u'*') >= 0)
+namespace {
+
+CReportDest KeepEarlier(CReportDest destination, const CFileSpec& source, bool ownNameToo) {
+    if (destination.GetDestination() != kDestFile)
+        return destination;
+    if (!ownNameToo && destination.GetFileSpec().GetName().Find(u'*') >= 0)
         return destination;
     const CFileSpec earlier = GetBatchOutputFile(destination, source);
     if (!earlier.FileExists())
@@ -76,6 +81,16 @@ CReportDest KeepEarlierReportFile(CReportDest destination, const CFileSpec& sour
         CStr(FormatFromResource(kIdsEarlierReportKept) % earlier.GetDisplayPath() % free.GetDisplayPath()));
     destination.SetFileSpec(free);
     return destination;
+}
+
+} // namespace
+
+CReportDest KeepEarlierReportFile(CReportDest destination, const CFileSpec& source) {
+    return KeepEarlier(std::move(destination), source, false);
+}
+
+CReportDest KeepEveryEarlierReportFile(CReportDest destination, const CFileSpec& source) {
+    return KeepEarlier(std::move(destination), source, true);
 }
 
 void CBatchOutputs::AddFailure(const CStr& line) {

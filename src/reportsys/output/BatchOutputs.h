@@ -4,7 +4,8 @@
 // target the batch already wrote (two sources of one name from different folders, or a name without
 // "*") goes to the next numbered name (name_2, name_3, ...). Files that could not be opened and
 // outputs that failed are gathered and named, each with its reason, in one message at the end.
-// The report a run's end sends to a file of a fixed name asks before it goes over an earlier one.
+// The report a run's end sends to a file of a fixed name asks before it goes over an earlier one; a
+// service test's asks whatever the name.
 #include "core/data/ReportDest.h"
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
@@ -58,3 +59,7 @@ constexpr int kMaxNumberedReports = 10000;
 // destinations, and a file of a document's own name ("*"), are the destination as it is. The
 // question turns the program's loop: the caller's objects may go before this returns.
 CReportDest KeepEarlierReportFile(CReportDest destination, const CFileSpec& source);
+// The same for the report of a run whose document keeps no earlier run (a service test: a repeat
+// clears its recorded data), so that an earlier report is the only record of that run: a file of
+// the document's own name ("*") is asked about too, and kept the same way.
+CReportDest KeepEveryEarlierReportFile(CReportDest destination, const CFileSpec& source);

@@ -19,6 +19,7 @@
 #include "reportsys/output/BatchOutputs.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HgPoroSamplesData.h"
+#include "runs/states/SavedSample.h"
 #include "runs/views/AnalysisStateView.h"
 #include "runs/views/HgPoroGraphView.h"
 #include "sample/conditions/T2AnalysisCond.h"
@@ -681,6 +682,8 @@ bool CAnalysisState::WantsSummaryReport(const CT2Sample& sample) const {
 void CAnalysisState::OnRunFinished() {
     ApplyBlankRun();
     const bool firstPass = IsGeneratedFirstPass();
+    // Every sample is saved with its end status and logged before the first report: a report may
+    // ask a question (an earlier file of its name), which nobody may be there to answer.
     for (UINT slot = 0; slot < SlotCount(); ++slot) {
         const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
         if (!sample)
@@ -692,11 +695,14 @@ void CAnalysisState::OnRunFinished() {
             continue;
         SetPortState(slot, CAnalysisSamplesData::SLOT_DONE);
         OnStateChanged();
+        AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
+    }
+    for (UINT slot = 0; slot < SlotCount() && !firstPass; ++slot) {
         // A report opens the sample's file and may show a box, whose loop goes on turning the
         // program: the unit, and this state with it, may go before it returns.
-        if (!ReportRunEnd(sample, slot))
+        const std::shared_ptr<CT2Sample> sample = SampleAt(slot);
+        if (sample && !ReportRunEnd(sample, slot))
             return;
-        AddEventLogEntry(m_isHP ? NRunStrings::kEventHPDone : NRunStrings::kEventLPDone, *sample, slot);
     }
     if (CScrCommTransport* channel = Channel())
         channel->ClearTextNumber();
@@ -716,7 +722,13 @@ bool CAnalysisState::ReportRunEnd(const std::shared_ptr<CT2Sample>& sample, UINT
         const CReportDest destination = KeepEarlierReportFile(m_reportDest1, spec);
         if (alive.expired())
             return false;
-        OpenSampleFileAndApply(spec, destination, true);
+        // The file as saved holds the run's data, saved with every batch; what a window opened on
+        // the sample holds unsaved is not the run's result.
+        CSavedSample saved(spec);
+        if (saved.Get())
+            ReportSampleFile(saved.Take(), destination, true);
+        else
+            OpenSampleFileAndApply(spec, destination, true);
         if (alive.expired())
             return false;
     }
@@ -725,7 +737,9 @@ bool CAnalysisState::ReportRunEnd(const std::shared_ptr<CT2Sample>& sample, UINT
     const CReportDest summary = KeepEarlierReportFile(m_reportDest2, spec);
     if (alive.expired())
         return false;
-    sample->SendSummaryReport(summary, summary.GetExportSwitch());
+    const CSavedSample saved(spec);
+    CT2Sample& source = saved.Get() ? *saved.Get() : *sample;
+    source.SendSummaryReport(summary, summary.GetExportSwitch());
     return !alive.expired();
 }
 

@@ -3,7 +3,8 @@
 // run, marks them as being analysed and lets its monitor build, download and follow the script.
 // Every recorded block the monitor fetches becomes points and data-set starts of each sample, and
 // every sample file is saved at once, so a crash of the program loses nothing already fetched.
-// At the end the samples get their final status, reports and log entries, and the wizard hears
+// At the end every sample gets its final status, is saved and logged; then come the reports, made
+// from the sample files as saved (a window's unsaved edit is not in them), and the wizard hears
 // the end event.
 #include "core/text/Str.h"
 #include "forms/wizard/WizardServices.h"

@@ -8,6 +8,7 @@
 #include "reportsys/model/RSGraphAxisData.h"
 #include "reportsys/model/ReportGraphData.h"
 #include "runs/samples/AnalysisSamplesData.h"
+#include "runs/states/SavedSample.h"
 #include "sample/conditions/SampleDescriptors.h"
 #include "sample/conditions/T2AnalysisCond.h"
 #include "sample/document/T2Sample.h"
@@ -41,8 +42,12 @@ CStr UnitsLabel(const TFormatter<double>& formatter) {
     return formatter.GetUnitsLabel();
 }
 
+// The mass the sample's file holds: a mass typed in the sample's window and not saved is not the
+// run's (the window's Save is refused while the run holds the file). A file that cannot be read
+// now keeps the mass the run read.
 double SampleMass(const CT2Sample& sample) {
-    const CSampleInformationBase* info = sample.GetSampleInfo();
+    const CSavedSample saved(sample.GetFileSpec());
+    const CSampleInformationBase* info = saved.Get() ? saved.Get()->GetSampleInfo() : sample.GetSampleInfo();
     return info ? info->GetSampleMassValue().GetValue() : 0.0;
 }
 
@@ -202,11 +207,13 @@ void CHgPoroGraphView::Refresh() {
     const bool linear = m_scale == LIVE_GRAPH_LINEAR;
     SetXAxisFlag(linear);
     const std::vector<std::shared_ptr<CT2Sample>> shown = ShownSamples();
+    std::vector<double> masses(shown.size(), 0.0);
     bool perGram = false;
-    for (const auto& sample : shown) {
-        if (!sample)
+    for (UINT slot = 0; slot < shown.size(); ++slot) {
+        if (!shown[slot])
             continue;
-        if (!(SampleMass(*sample) > 0)) {
+        masses[slot] = SampleMass(*shown[slot]);
+        if (!(masses[slot] > 0)) {
             perGram = false;
             break;
         }
@@ -224,13 +231,13 @@ void CHgPoroGraphView::Refresh() {
         const auto [first, last] = RunPressures(*shown[slot]);
         low = low > 0 && first > 0 ? std::min(low, first) : std::max(low, first);
         high = std::max(high, last);
-        empty = !FillCurve(static_cast<WORD>(slot), *shown[slot], lowestDrawn) && empty;
+        empty = !FillCurve(static_cast<WORD>(slot), *shown[slot], masses[slot], lowestDrawn) && empty;
     }
     SetRanges(empty, low, high, lowestDrawn);
     Redraw();
 }
 
-bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample, double& lowestDrawn) {
+bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample, double mass, double& lowestDrawn) {
     CT2CollectedData* collected = sample.GetT2CollectedData();
     if (!collected)
         return false;
@@ -242,13 +249,13 @@ bool CHgPoroGraphView::FillCurve(WORD slot, CT2Sample& sample, double& lowestDra
     const CIntrusionData& points = collected->GetIntrusionData();
     const TFormatter<double>& pressure = DT2Pressure::Formatter();
     const TFormatter<double>& volume = VolumeFormatter(m_perGram);
-    const double mass = m_perGram ? SampleMass(sample) : 1.0;
+    const double scale = m_perGram ? mass : 1.0;
     const double start = RunPressures(sample).first * kBelowTheFill;
     m_x.clear();
     m_y.clear();
     for (WORD i = 0; i < points.GetPointCount(); ++i) {
         const double p = points.GetPressure(i, *pen);
-        const double v = points.GetVolume(i, *pen) / mass;
+        const double v = points.GetVolume(i, *pen) / scale;
         // Excluded points come back negative. A point that is not finite, and on the logarithmic
         // scale one at pressure 0 (the head correction can give it), has no place on the axes.
         if (p < 0 || !std::isfinite(p) || !std::isfinite(v) || (logarithmic && p == 0) || p < start)

@@ -2,7 +2,8 @@
 // The live intrusion graph of an analysis: one curve per sample slot, redrawn whenever a sample's
 // collected data change (after every data batch of the run), in the user's pressure and volume
 // units on a logarithmic or linear pressure axis. Volumes are per gram when every sample's mass is
-// known, else as measured, and the axis says which; before the first point the axes show the
+// known (as its file holds it: a window's unsaved edit is not the run's), else as measured, and the
+// axis says which; before the first point the axes show the
 // run's pressure range, and from the first point on the pressure axis begins at the fill pressure
 // with every point the unit measured drawn. The scale is a setting of the unit
 // ("LiveGraphXScale" in its section of the program's settings file). The graph is also the wizard
@@ -65,8 +66,8 @@ public:
 
 private:
     // False when the sample has no point to draw; lowestDrawn (psia) comes down to its lowest
-    // positive pressure drawn.
-    bool FillCurve(WORD slot, CT2Sample& sample, double& lowestDrawn);
+    // positive pressure drawn. Volumes per gram are divided by mass.
+    bool FillCurve(WORD slot, CT2Sample& sample, double mass, double& lowestDrawn);
     void Observe(CT2CollectedData* data);
     void SetCaptions();
     std::vector<std::shared_ptr<CT2Sample>> ShownSamples() const;

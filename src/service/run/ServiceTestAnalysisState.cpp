@@ -418,11 +418,12 @@ bool CServiceTestAnalysisState::SendDueReport() {
         return true;
     m_reportDue = false;
     // A box the report shows turns the program's loop: the wizard, and this state with it, may go
-    // before it returns. So does the question before the report goes over an earlier one of a
-    // fixed name, such as the run's before a repeat.
+    // before it returns. So does the question before the report goes over an earlier one. A
+    // repeat clears the test's recorded data, so the report of the run before it is all that is
+    // left of that run: also one named after the test is asked about, and kept without an answer.
     const std::weak_ptr<bool> alive = m_alive;
     const CFileSpec spec = test->GetFileSpec();
-    const CReportDest destination = KeepEarlierReportFile(m_reportDest, spec);
+    const CReportDest destination = KeepEveryEarlierReportFile(m_reportDest, spec);
     if (alive.expired())
         return false;
     OpenSampleFileAndApply(spec, destination, false);

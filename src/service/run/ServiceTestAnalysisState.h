@@ -5,7 +5,8 @@
 // log. Its run monitor owns the conversation with the unit's script channel; this state answers
 // the monitor's hooks and the run header's commands. At the end the wizard shows its finished
 // buttons and, when the destination asks for it, the test report goes there: made from the test's
-// file, it waits while records are held outside it and goes once they are saved.
+// file, it waits while records are held outside it and goes once they are saved. It replaces an
+// earlier report file, even one named after the test, only on the operator's Yes.
 //
 // Nothing that goes wrong while the unit records is silent: a failed save of the test, records
 // the recorded data had to drop and blocks the unit dropped before they were fetched are each told

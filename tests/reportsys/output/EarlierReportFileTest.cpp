@@ -1,7 +1,8 @@
 // The report a run's end sends to a file of a fixed name goes over an earlier report of that name
 // only when the operator says so; otherwise, and when nobody is there to answer, the earlier file
 // stays as it is and the report takes the first free numbered name beside it, which is said. A file
-// named after its document ("*"), the screen and the printer ask nothing.
+// named after its document ("*"), the screen and the printer ask nothing, but a service test's
+// report (whose repeat clears the test's records) asks about a file of the test's own name too.
 #include "reportsys/output/BatchOutputs.h"
 
 #include "core/runtime/UserMessage.h"
@@ -35,6 +36,8 @@ struct SCase {
     // fixed name's file.
     const char* expected;
     bool asked;
+    // The report of a service test's run.
+    bool serviceTest = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const SCase& c) {
@@ -70,7 +73,10 @@ TEST_P(EarlierReportFileTest, AnEarlierReportOfAFixedNameIsReplacedOnlyOnYes) {
     for (int answer : c.answers)
         messages.answers.push_back(answer);
 
-    const CReportDest target = KeepEarlierReportFile(destination, Spec("RUN-7.SVT"));
+    const CFileSpec earlier = GetBatchOutputFile(destination, Spec("RUN-7.SVT"));
+
+    const CReportDest target = c.serviceTest ? KeepEveryEarlierReportFile(destination, Spec("RUN-7.SVT"))
+                                             : KeepEarlierReportFile(destination, Spec("RUN-7.SVT"));
 
     EXPECT_EQ(target.GetDestination(), c.destination);
     const CFileSpec written = GetBatchOutputFile(target, Spec("RUN-7.SVT"));
@@ -80,11 +86,10 @@ TEST_P(EarlierReportFileTest, AnEarlierReportOfAFixedNameIsReplacedOnlyOnYes) {
         said.emplace_back(message.kind, message.text);
     std::vector<std::pair<int, CStr>> expected;
     if (c.asked)
-        expected.emplace_back(UMK_YES_NO, Question(Spec("RESULT.REP")));
-    if (c.asked && written.GetPath() != Spec("RESULT.REP").GetPath())
-        expected.emplace_back(UMK_STATUS,
-                              CStr(FormatFromResource(kIdsEarlierReportKept) %
-                                   Spec("RESULT.REP").GetDisplayPath() % written.GetDisplayPath()));
+        expected.emplace_back(UMK_YES_NO, Question(earlier));
+    if (c.asked && written.GetPath() != earlier.GetPath())
+        expected.emplace_back(UMK_STATUS, CStr(FormatFromResource(kIdsEarlierReportKept) %
+                                               earlier.GetDisplayPath() % written.GetDisplayPath()));
     EXPECT_EQ(said, expected) << "the question, then where the report goes instead; nothing else";
     for (const std::string& name : c.present) {
         std::ifstream in(Folder() + "/" + name, std::ios::binary);
@@ -110,7 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
         // A document's own name: its newer report brings its file up to date.
         SCase{"DocumentsOwnName", u"*.rep", kDestFile, {"RUN-7.REP"}, {}, "RUN-7.REP", false},
         SCase{"Screen", u"RESULT.rep", kDestScreen, {"RESULT.REP"}, {}, "RESULT.REP", false},
-        SCase{"Printer", u"RESULT.rep", kDestPrinter, {"RESULT.REP"}, {}, "RESULT.REP", false}),
+        SCase{"Printer", u"RESULT.rep", kDestPrinter, {"RESULT.REP"}, {}, "RESULT.REP", false},
+        // A service test's repeat clears its records: the earlier report is all that is left of
+        // the earlier run, under the test's own name as under a fixed one.
+        SCase{"ServiceTestOwnNameNobodyAnswers",
+              u"*.rep",
+              kDestFile,
+              {"RUN-7.REP"},
+              {},
+              "RUN-7_2.REP",
+              true,
+              true},
+        SCase{"ServiceTestOwnNameNo",
+              u"*.rep",
+              kDestFile,
+              {"RUN-7.REP", "RUN-7_2.REP"},
+              {kNo},
+              "RUN-7_3.REP",
+              true,
+              true},
+        SCase{"ServiceTestOwnNameYes", u"*.rep", kDestFile, {"RUN-7.REP"}, {kYes}, "RUN-7.REP", true, true},
+        SCase{"ServiceTestOwnNameFirstRun", u"*.rep", kDestFile, {}, {}, "RUN-7.REP", false, true},
+        SCase{"ServiceTestFixedName",
+              u"RESULT.rep",
+              kDestFile,
+              {"RESULT.REP"},
+              {kNo},
+              "RESULT_2.REP",
+              true,
+              true},
+        SCase{"ServiceTestScreen", u"*.rep", kDestScreen, {"RUN-7.REP"}, {}, "RUN-7.REP", false, true}),
     [](const ::testing::TestParamInfo<SCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -373,7 +373,10 @@ TEST_F(AnalysisStateTest, TheEndStopsWhenTheStateWentWhileAReportWasMade) {
 
     EXPECT_EQ(state, nullptr);
     EXPECT_EQ(reports, 1) << "nothing more of the gone state's work";
-    EXPECT_TRUE(eventLog.entries.empty());
+    // Both samples were saved and logged before the first report; nothing came after it.
+    EXPECT_EQ(eventLog.entries.size(), 2u);
+    EXPECT_TRUE(EventLogged(NRunStrings::kEventLPDone, "a.smp", 1));
+    EXPECT_TRUE(EventLogged(NRunStrings::kEventLPDone, "b.smp", 2));
     EXPECT_TRUE(wizard.events.empty());
 }
 
@@ -522,5 +525,53 @@ INSTANTIATE_TEST_SUITE_P(
                       SEarlierCase{"No", 1, false, {"out/RESULT_2.TXT", "out/RESULT_2.TXT"}},
                       SEarlierCase{"StateGoneWhileAsked", 1, true, {}}),
     [](const ::testing::TestParamInfo<SEarlierCase>& info) { return std::string(info.param.name); });
+
+// While the question about the earlier file of a fixed name waits for the operator (who may not be
+// there), every sample of the run is already saved with its end status, its log says the run
+// ended and the unit's event log that its analysis is done: the other sample's file waits for
+// nobody's answer.
+TEST_F(AnalysisStateTest, EverySampleIsSavedAndLoggedBeforeTheFirstQuestion) {
+    MakeSample("a.smp");
+    MakeSample("b.smp");
+    CLPAnalysisWizardType type(0, unit);
+    ExportTheSummaryToAFile(type);
+    type.GetReportDest2().SetFileSpec(Spec("out/RESULT.TXT"));
+    std::filesystem::create_directories(PathOf("out"));
+    std::ofstream(PathOf("out/RESULT.TXT"), std::ios::binary) << "an earlier report";
+    SampleReportSender previous = SetSampleReportSender(
+        [](std::unique_ptr<CReportModel>, const CReportDest&, const CFileSpec&) { return true; });
+    struct SWhileAsked {
+        WORD status = 0;
+        bool ended = false;
+        bool done = false;
+    };
+    std::vector<SWhileAsked> seen;
+    CQuestionAnswers answers(1, [this, &seen] {
+        for (const std::string name : {"a.smp", "b.smp"}) {
+            SWhileAsked now;
+            now.status = Reopen(name)->GetStoredStatus();
+            now.ended = Has(LogOf(name), NRunStrings::kLogLPEnded);
+            now.done = EventLogged(NRunStrings::kEventLPDone, name, name == "a.smp" ? 1 : 2);
+            seen.push_back(now);
+        }
+    });
+    CAnalysisState& run = Start(type, {"a.smp", "b.smp"});
+    std::vector<std::vector<float>> records;
+    for (int i = 0; i < 6; ++i)
+        records.push_back(LPRecord(1.0f + i, 0.1f * i, 1.0f + i, 0.2f * i));
+    ASSERT_TRUE(Deliver(run, MakeBlock(0, 8, records)));
+    Monitor().EndRun(3);
+    SetSampleReportSender(std::move(previous));
+
+    ASSERT_EQ(answers.questions.size(), 2u) << "each summary asked about the earlier file";
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(std::string(i % 2 == 0 ? "a.smp" : "b.smp") + (i < 2 ? " at the first question" : ""));
+        EXPECT_EQ(seen[i].status, SAMPLE_LOW_PRESSURE_DATA) << "saved with its end status";
+        EXPECT_TRUE(seen[i].ended) << "its log says the run ended";
+        EXPECT_TRUE(seen[i].done) << "the unit's event log says its analysis is done";
+    }
+    EXPECT_EQ(wizard.events, std::vector<int>{1});
+}
 
 } // namespace
