@@ -437,17 +437,24 @@ bool CT2SampleAverage::Average(CIntrusionData& target) {
         if (!BuildSetTables(set, range))
             continue;
         target.AddMarker(target.GetPointCount());
+        // Every source reaches both ends of the common range, the reference perhaps only beyond
+        // them: without a point on each end the averaged set would start or stop at the
+        // reference's nearest pressure inside the range, and which source is the reference would
+        // move where the set starts (the bulk density's pressure, an extrusion's top) and ends.
+        bool started = false;
         bool reachesEnd = false;
         for (WORD j = 0; j < reference.GetPointCount(set); ++j) {
             const double pressure = reference.GetRow(set, j).Get(kPressureColumn);
             if (!Between(pressure, range.start, range.end))
                 continue;
+            if (!started && pressure != range.start)
+                AddAveragedPoint(target, range.start, target.GetPointCount());
+            started = true;
             AddAveragedPoint(target, pressure, target.GetPointCount());
             reachesEnd = reachesEnd || pressure == range.end;
         }
-        // Every source reaches the end of the common range, the reference perhaps only beyond it:
-        // without a point there the averaged curve would stop at the reference's last pressure
-        // inside the range, and which source is the reference would move the result.
+        if (!started)
+            AddAveragedPoint(target, range.start, target.GetPointCount());
         if (!reachesEnd)
             AddAveragedPoint(target, range.end, target.GetPointCount());
     }

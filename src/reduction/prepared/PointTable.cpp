@@ -114,9 +114,13 @@ DWORD CT2PreparedData::BuildPointTable(double a, double b) {
             m_subtractFirstVolume = 1;
         }
         if (start < first && !(first <= start + 1 && leftOut(start))) {
-            const auto [v, t] = FitAtPressure(first, table, from);
-            if (v != 0 || t != 0)
-                AppendRow(from, v, t);
+            // A point on the range start, as a row holds a pressure, is the start row itself: a
+            // fitted row beside it would give that pressure twice.
+            if (!(first < end && static_cast<float>(P(first)) == static_cast<float>(from))) {
+                const auto [v, t] = FitAtPressure(first, table, from);
+                if (v != 0 || t != 0)
+                    AppendRow(from, v, t);
+            }
             m_subtractFirstVolume = 1;
         }
         for (WORD i = first; i < last; ++i) {

@@ -6,6 +6,7 @@
 #include "platform/window/Menu.h"
 #include "reportsys/gui/LoadedPopupMenu.h"
 #include "reportsys/gui/RSHeaderDialog.h"
+#include "reportsys/gui/ReportTextWin.h"
 #include "reportsys/gui/ReportTypeWin.h"
 #include "reportsys/model/ReportImageData.h"
 #include "reportsys/model/ReportTableData.h"
@@ -29,6 +30,38 @@ constexpr UINT kReportText = 3068;
 STableColumnInfo* PageCell(const CReportHeaderData* header) {
     const CReportTableData* table = header ? header->GetTable(1) : nullptr;
     return table ? table->GetColumn(2) : nullptr;
+}
+
+// The header's note holds the sample's notes, as long as they were written (an averaged sample's
+// names its sources and their corrections): it wraps at the header's width, so that its height
+// holds every line on the screen and on paper, whatever the note's own scrolling option says.
+class CHeaderNoteWin : public CReportTextWin {
+public:
+    bool CreateItemWindow(CReportDataItemBase* item, CReportTypeWin* parent) override {
+        if (!CReportTextWin::CreateItemWindow(item, parent))
+            return false;
+        Wrap();
+        return true;
+    }
+    void OnItemChanged(DWORD code) override {
+        CReportTextWin::OnItemChanged(code);
+        Wrap();
+    }
+
+private:
+    void Wrap() {
+        if (GetSafeHwnd())
+            SetAutoHScroll(false);
+    }
+};
+
+std::unique_ptr<CReportDataItemViewBase> MakePartView(const CReportHeaderData& header,
+                                                      const CReportDataItemBase& part) {
+    if (&part != header.GetNote())
+        return CreateItemView(part.GetKind(), part.GetName());
+    auto note = std::make_unique<CHeaderNoteWin>();
+    note->SetName(part.GetName());
+    return note;
 }
 
 } // namespace
@@ -74,7 +107,7 @@ void CReportHeaderWin::SyncParts() {
     for (CReportDataItemBase* part : parts) {
         if (!part || FindPartView(part))
             continue;
-        std::unique_ptr<CReportDataItemViewBase> view = CreateItemView(part->GetKind(), part->GetName());
+        std::unique_ptr<CReportDataItemViewBase> view = MakePartView(*header, *part);
         if (!view)
             continue;
         view->KeepItemRect();

@@ -295,3 +295,49 @@ TEST_F(BatchExportTest, TheLogSectionWritesTheSampleLogsEntries) {
 }
 
 } // namespace
+
+namespace {
+
+// The pressure table of the settings in the workbook, as an independent reader finds it: every
+// header stands over its own values, the row numbers under the first (empty) header, the
+// pressures under "Pressure (psia)".
+TEST_F(BatchExportTest, ThePressureTableHeadersStandOverTheirValuesInXls) {
+    if (!NXlsReaders::HaveXlrd())
+        GTEST_SKIP() << "xlrd is not installed";
+    CReportDest dest = FileDest(kExportXls);
+    ASSERT_TRUE(Export({Spec("Alpha.SMP")}, dest));
+    const NXlsReaders::SWorkbook book = NXlsReaders::ReadWithXlrd((out / "Alpha.XLS").string());
+    ASSERT_TRUE(book.ok) << book.error;
+    const auto text = [&book](int row, int column) {
+        const auto cell = book.cells.find({row, column});
+        if (cell == book.cells.end() || !std::holds_alternative<std::u16string>(cell->second))
+            return std::string();
+        const std::u16string& value = std::get<std::u16string>(cell->second);
+        return std::string(value.begin(), value.end());
+    };
+    int header = -1;
+    int pressureColumn = -1;
+    for (int row = 0; row < book.rows && header < 0; ++row) {
+        for (int column = 0; column < book.columns; ++column) {
+            if (text(row, column) == "Pressure (psia)" && text(row, column - 2).rfind("Increment", 0) == 0) {
+                header = row;
+                pressureColumn = column;
+            }
+        }
+    }
+    ASSERT_GE(header, 0) << "no pressure table header";
+    EXPECT_EQ(pressureColumn, 3);
+    EXPECT_EQ(text(header, 0), "") << "the row numbers have no header";
+    EXPECT_EQ(text(header, 1).rfind("Increment", 0), 0u);
+    EXPECT_EQ(text(header, 2), "Points/decade");
+    EXPECT_EQ(text(header, 4).rfind("Max. intrusion", 0), 0u);
+    // The first rows of values: their numbers under the first header, their pressures under theirs.
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(text(header + n, 0), std::to_string(n)) << "row " << n;
+        const std::string pressure = text(header + n, pressureColumn);
+        EXPECT_GT(std::strtod(pressure.c_str(), nullptr), 0) << "row " << n << ": '" << pressure << "'";
+        EXPECT_EQ(text(header + n, pressureColumn + 1 + 3), "") << "a value beyond the last header";
+    }
+}
+
+} // namespace

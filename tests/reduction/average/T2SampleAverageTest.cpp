@@ -67,8 +67,44 @@ struct SOpened {
     bool temperatureRecorded = false;
     double temperature = 0;
     double mercuryDensity = 0;
+    // The figures of its summary and where each of its sets starts and ends, as its report has them.
+    struct SFigures {
+        double total = 0;
+        double area = 0;
+        double medianByVolume = 0;
+        double medianByArea = 0;
+        double average4VA = 0;
+        double bulk = 0;
+        double apparent = 0;
+        double porosity = 0;
+    } figures;
+    std::vector<std::pair<double, double>> setEnds;
 };
 SOpened g_opened;
+
+SOpened::SFigures FiguresOf(const CT2PreparedData& reduced) {
+    SOpened::SFigures f;
+    f.total = reduced.GetTotalIntrusionVolume();
+    f.area = reduced.GetTotalPoreArea();
+    f.medianByVolume = reduced.GetMedianDiameterByVolume();
+    f.medianByArea = reduced.GetMedianDiameterByArea();
+    f.average4VA = reduced.GetAverageDiameter4VA();
+    f.bulk = reduced.GetBulkDensity();
+    f.apparent = reduced.GetApparentDensity();
+    f.porosity = reduced.GetPorosity().GetValue();
+    return f;
+}
+
+// The first and the last pressure of each set of the reduced data.
+std::vector<std::pair<double, double>> SetEndsOf(const CT2PreparedData& reduced) {
+    std::vector<std::pair<double, double>> ends;
+    for (WORD set = 0; set < reduced.GetDataSetCount(); ++set) {
+        const WORD count = reduced.GetPointCount(set);
+        if (count > 0)
+            ends.emplace_back(reduced.GetRow(set, 0).Get(0), reduced.GetRow(set, count - 1).Get(0));
+    }
+    return ends;
+}
 // Where the window factory saves the new sample as the operator's Save As would; empty: not saved.
 CFileSpec g_saveAs;
 // What the saved file reduces to when it is opened again.
@@ -109,6 +145,8 @@ CContainer* RecordOpened(CCoordSubset& object) {
     g_opened.temperatureRecorded = collected.IsTemperatureRecorded();
     g_opened.temperature = collected.GetMercuryTemperature().GetValue();
     g_opened.mercuryDensity = reduced.GetHgDensity().GetValue();
+    g_opened.figures = FiguresOf(reduced);
+    g_opened.setEnds = SetEndsOf(reduced);
     if (!g_saveAs.IsNull() && sample.WriteToFile(g_saveAs)) {
         if (auto saved = MakePreparedDataFromFile(g_saveAs); saved && saved->Prepare()) {
             g_reopened.read = true;
@@ -289,14 +327,17 @@ TEST_F(T2SampleAverageTest, OnlyTheRangeEverySourceCoversIsAveraged) {
     ASSERT_TRUE(dialog.Average(target));
     CT2PenetrometerProp pen(static_cast<Hub*>(nullptr));
     pen.m_constant.SetValue(10);
-    WORD expected = 0;
+    // The range both cover starts at b's first pressure, which the reference does not have: a
+    // point there, then the reference's own pressures up to its last.
+    std::vector<double> expected = {5.0};
     for (WORD j = 0; j < reference->GetPointCount(0); ++j) {
         const double p = reference->GetRow(0, j).Get(0);
-        expected += p >= 5.0 && p <= 30000.0 ? 1 : 0;
+        if (p > 5.0 && p <= 30000.0)
+            expected.push_back(p);
     }
-    ASSERT_EQ(target.GetPointCount(), expected);
-    EXPECT_GE(target.GetPressure(0, pen), 5.0);
-    EXPECT_LE(target.GetPressure(target.GetPointCount() - 1, pen), 30000.0);
+    ASSERT_EQ(target.GetPointCount(), expected.size());
+    for (WORD j = 0; j < target.GetPointCount(); ++j)
+        EXPECT_DOUBLE_EQ(target.GetPressure(j, pen), expected[j]) << "point " << j;
     EXPECT_DOUBLE_EQ(dialog.GetMeanSampleMass(), 1.5);
     EXPECT_DOUBLE_EQ(dialog.GetMeanAssemblyMass(), 140.0);
 }
@@ -711,6 +752,138 @@ TEST_F(T2SampleAverageTest, TwoDifferentSourcesAverageToFiguresWorkedApart) {
     EXPECT_NEAR(g_reopened.totalVolume, 0.395882, 2e-6);
     EXPECT_EQ(g_opened.notes, CStr(FormatFromResource(CT2SampleAverage::kIdsAveragedNote) %
                                    CStr(u"first.SMP, second.SMP") % CStr(19929u)));
+}
+
+} // namespace
+
+namespace {
+
+// A run of a bundle of tubes on its own pressures: rising through the given ones, then falling
+// through the others, with half of what left at each falling step kept in the sample.
+std::vector<std::vector<SPoint>> BundleRun(const SBundle& bundle, const std::vector<double>& rising,
+                                           const std::vector<double>& falling) {
+    constexpr double k = 1.8e6;
+    std::vector<SPoint> up;
+    for (double p : rising)
+        up.push_back({p, bundle.VolumeWiderThan(k / p) * bundle.sampleMass});
+    const double top = up.back().volume;
+    std::vector<SPoint> down;
+    for (double p : falling)
+        down.push_back({p, 0.5 * (top + bundle.VolumeWiderThan(k / p) * bundle.sampleMass)});
+    return {up, down};
+}
+
+// Pressures from low to high at so many to the decade, ending exactly on high.
+std::vector<double> Rising(double low, double high, int perDecade) {
+    std::vector<double> pressures;
+    for (double p = low; p < high * (1 - 1e-9); p *= std::pow(10.0, 1.0 / perDecade))
+        pressures.push_back(p);
+    pressures.push_back(high);
+    return pressures;
+}
+std::vector<double> Falling(double high, double low, int perDecade) {
+    std::vector<double> pressures = Rising(low, high, perDecade);
+    std::reverse(pressures.begin(), pressures.end());
+    return pressures;
+}
+
+void ExpectWithin(double value, double a, double b, const char* what) {
+    const double slack = 1e-9 * std::max(std::fabs(a), std::fabs(b));
+    EXPECT_GE(value, std::min(a, b) - slack) << what << " below both sources'";
+    EXPECT_LE(value, std::max(a, b) + slack) << what << " above both sources'";
+}
+
+// Two samples run on pressures of their own: one to 61,000 psia from 0.5 psia whose extrusion
+// starts at 46,102.35 psia, one from 0.1 psia to 60,002.34 psia whose extrusion starts higher and
+// next steps to 40,136.28 psia. Whichever comes first, each averaged set starts and ends on the ends
+// of the range both cover; every figure of the average lies between the sources'; and the figures
+// that rest on the ends of the curve (total volume, densities, porosity) are the same in both
+// orders, the others within the small part that the first source's pressures still move.
+TEST_F(T2SampleAverageTest, EachAveragedSetRunsOverTheCommonRangeWhicheverSourceComesFirst) {
+    SBundle coarse;
+    coarse.totalVolume = 0.3;
+    coarse.medianDiameter = 1e4;
+    coarse.sigma = 0.3;
+    coarse.sampleMass = 2.0;
+    SBundle fine;
+    fine.totalVolume = 0.5;
+    fine.medianDiameter = 3e3;
+    fine.sigma = 0.4;
+    fine.sampleMass = 1.5;
+    std::vector<double> fineFalling = {52000.0};
+    for (double p : Falling(40136.28, 15, 9))
+        fineFalling.push_back(p);
+    ASSERT_NO_FATAL_FAILURE(
+        MakeWeighedSample("ALU-2.SMP", BundleRun(coarse, Rising(0.5, 61000, 20), Falling(46102.35, 20, 10)),
+                          [](const CT2Sample&) {
+                              return SWeighing{2.0, 66.0 + 2.0 + 64.3, 66.0, 6.0};
+                          }));
+    ASSERT_NO_FATAL_FAILURE(MakeWeighedSample(
+        "alone.SMP", BundleRun(fine, Rising(0.1, 60002.34, 13), fineFalling), [](const CT2Sample&) {
+            return SWeighing{1.5, 67.0 + 1.5 + 66.0, 67.0, 6.2};
+        }));
+    const char* names[] = {"ALU-2.SMP", "alone.SMP"};
+    SOpened::SFigures sources[2];
+    std::vector<std::pair<double, double>> sourceEnds[2];
+    for (int n = 0; n < 2; ++n) {
+        auto prepared = Prepared(names[n]);
+        ASSERT_TRUE(prepared && prepared->GetState() >= PREPARED_REDUCED_OLD) << names[n];
+        sources[n] = FiguresOf(*prepared);
+        sourceEnds[n] = SetEndsOf(*prepared);
+        ASSERT_EQ(sourceEnds[n].size(), 2u) << names[n];
+    }
+    // The range both cover: from the higher start to the lower top rising, from the lower top to
+    // the higher bottom falling.
+    const std::pair<double, double> common[2] = {
+        {std::max(sourceEnds[0][0].first, sourceEnds[1][0].first),
+         std::min(sourceEnds[0][0].second, sourceEnds[1][0].second)},
+        {std::min(sourceEnds[0][1].first, sourceEnds[1][1].first),
+         std::max(sourceEnds[0][1].second, sourceEnds[1][1].second)}};
+    ASSERT_DOUBLE_EQ(common[0].first, 0.5);
+    ASSERT_NEAR(common[0].second, 60002.34, 0.01);
+    ASSERT_NEAR(common[1].first, 46102.35, 0.01);
+
+    SOpened::SFigures averaged[2];
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(names[order]);
+        g_opened = SOpened{};
+        CT2SampleAverage dialog;
+        dialog.SetSource(0, Spec(names[order]));
+        dialog.SetSource(1, Spec(names[1 - order]));
+        ASSERT_TRUE(dialog.CanCloseWithOK());
+        ASSERT_EQ(g_opened.count, 1);
+        ASSERT_EQ(g_opened.setEnds.size(), 2u);
+        for (int set = 0; set < 2; ++set) {
+            SCOPED_TRACE(set == 0 ? "intrusion" : "extrusion");
+            EXPECT_NEAR(g_opened.setEnds[set].first, common[set].first, 1e-6 * common[set].first) << "start";
+            EXPECT_NEAR(g_opened.setEnds[set].second, common[set].second, 1e-6 * common[set].second) << "end";
+        }
+        // The header shows no analysis end for a sample that was not analysed: its note says why.
+        EXPECT_NE(g_opened.notes.Find(CStr(u"no LP or HP Analysis End")), -1) << g_opened.notes.GetNarrow();
+        averaged[order] = g_opened.figures;
+        const SOpened::SFigures& f = averaged[order];
+        ExpectWithin(f.total, sources[0].total, sources[1].total, "total intrusion volume");
+        ExpectWithin(f.area, sources[0].area, sources[1].area, "total pore area");
+        ExpectWithin(f.medianByVolume, sources[0].medianByVolume, sources[1].medianByVolume,
+                     "median by volume");
+        ExpectWithin(f.medianByArea, sources[0].medianByArea, sources[1].medianByArea, "median by area");
+        ExpectWithin(f.average4VA, sources[0].average4VA, sources[1].average4VA, "average diameter 4V/A");
+        ExpectWithin(f.bulk, sources[0].bulk, sources[1].bulk, "bulk density");
+        ExpectWithin(f.apparent, sources[0].apparent, sources[1].apparent, "apparent density");
+        ExpectWithin(f.porosity, sources[0].porosity, sources[1].porosity, "porosity");
+    }
+    const SOpened::SFigures& a = averaged[0];
+    const SOpened::SFigures& b = averaged[1];
+    // The same in either order but for the rounding of the stored points.
+    EXPECT_NEAR(a.total, b.total, 1e-5 * a.total);
+    EXPECT_NEAR(a.bulk, b.bulk, 1e-5 * a.bulk);
+    EXPECT_NEAR(a.apparent, b.apparent, 1e-5 * a.apparent);
+    EXPECT_NEAR(a.porosity, b.porosity, 1e-3);
+    // What the user guide says of the others: they may move, by a fraction of a percent.
+    EXPECT_NEAR(a.area, b.area, 5e-3 * a.area);
+    EXPECT_NEAR(a.medianByVolume, b.medianByVolume, 5e-3 * a.medianByVolume);
+    EXPECT_NEAR(a.medianByArea, b.medianByArea, 5e-3 * a.medianByArea);
+    EXPECT_NEAR(a.average4VA, b.average4VA, 5e-3 * a.average4VA);
 }
 
 } // namespace

@@ -155,6 +155,52 @@ TEST(PointTable, APointOnEitherEndOfTheRangeIsKept) {
     }
 }
 
+// A point exactly on the range start after earlier points (below the start in a rising set, above
+// the top in a falling one) is the start row itself: each pressure gives one row, and the volume
+// before the start is still taken off.
+TEST(PointTable, APointOnTheRangeStartAfterEarlierPointsGivesOneRow) {
+    struct SCase {
+        const char* name;
+        bool falling;
+        std::vector<double> points;
+        double low;
+        double high;
+        std::vector<double> rows;
+    };
+    const SCase cases[] = {
+        {"rising, on the default start", false, {0.05, 0.1, 1, 10}, 0.1, 61000, {0.1, 1, 10}},
+        {"rising, on a chosen start", false, {10, 20, 25, 30}, 25, 61000, {25, 30}},
+        // A row holds a pressure in single precision: a point that a row holds as the start's
+        // pressure is on the start.
+        {"rising, on the start as a row holds it", false, {0.05, 0.1f, 1, 10}, 0.1, 61000, {0.1, 1, 10}},
+        {"falling, on the default top", true, {61010, 61000, 10000, 100}, 0.1, 61000, {61000, 10000, 100}},
+        {"falling, on a chosen top", true, {500, 400, 300, 200}, 0.1, 400, {400, 300, 200}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSampleParts parts;
+        if (c.falling)
+            parts.AddSet(Line({1, 10, 100}));
+        parts.AddSet(Line(c.points));
+        const SGraphRange graph = PressureRange(c.low, c.high);
+        auto data = parts.Make(&graph);
+        const WORD set = c.falling ? 1 : 0;
+        ASSERT_EQ(data->GetDataSetCount(), set + 1);
+        const std::vector<double> pressures = Column(*data, set, COL_PRESSURE);
+        ASSERT_EQ(pressures.size(), c.rows.size());
+        for (std::size_t j = 0; j < pressures.size(); ++j)
+            EXPECT_NEAR(pressures[j], c.rows[j], c.rows[j] * 1e-7) << "row " << j;
+        EXPECT_TRUE(data->WillSubtractFirstVolume()) << "points before the start were left out";
+        if (c.falling)
+            continue;
+        ASSERT_TRUE(data->Prepare());
+        EXPECT_NEAR(data->GetFirstVolume(), 0.001 * c.rows.front(), 1e-7);
+        const std::vector<double> volumes = Column(*data, 0, COL_CUMULATIVE_VOLUME);
+        for (std::size_t j = 0; j < volumes.size(); ++j)
+            EXPECT_NEAR(volumes[j], 0.001 * (c.rows[j] - c.rows.front()), 1e-6) << "row " << j;
+    }
+}
+
 TEST(PointTable, ExcludedPointsNeverGiveRows) {
     CSampleParts parts;
     parts.AddSet({{10, 0.01, true}, {20, 0.02}, {30, 0.03, true}, {40, 0.04}});

@@ -1,4 +1,5 @@
 #include "reportsys/gui/ReportHeaderWin.h"
+#include "platform/controls/RichEditCtrl.h"
 #include "platform/window/PageDC.h"
 #include "platform/window/Wnd.h"
 #include "reportsys/gui/ReportImageWin.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -118,6 +120,41 @@ TEST_F(ReportHeaderWinTest, ATwoPageReportPrintsItsPageNumbersAndKeepsItsOwnText
     }
     EXPECT_GT(differing, 0);
     pages[0].SavePng(::testing::TempDir() + "header_page1.png");
+}
+
+// The note of an averaged sample names its sources and their corrections: longer than a line, it
+// wraps at the header's width, and the note's window is high enough for every line, from the first
+// word on.
+TEST_F(ReportHeaderWinTest, ALongNoteWrapsAndShowsWhole) {
+    const std::u16string note =
+        u"Averaged from ALU-2.SMP, ALU-3.SMP, ALU-4.SMP, ALU-5.SMP. The volumes are the means of the "
+        u"sources' corrected volumes (ALU-2.SMP: Calculated, compressibility corrected; ALU-3.SMP: None) "
+        u"and are not corrected again.";
+    header->SetNoteText(CStr(note));
+    header->SetImageShown(false);
+    Show();
+    headerWin->ArrangeParts();
+    auto* shown = dynamic_cast<CRichEditCtrl*>(headerWin->FindPartView(header->GetNote()));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->GetLineCount(), 1) << "one line scrolled sideways";
+    // The lines, each without the space it broke at, hold the note from its first word on.
+    std::u16string text;
+    for (int line = 0; line < shown->GetLineCount(); ++line) {
+        std::u16string part = shown->GetLine(line);
+        std::replace(part.begin(), part.end(), u'\u2028', u' ');
+        text += part + u" ";
+    }
+    std::u16string words;
+    for (const char16_t c : text) {
+        if (c != u' ' || (!words.empty() && words.back() != u' '))
+            words += c;
+    }
+    CStr expected = header->GetNote()->GetText();
+    EXPECT_EQ(CStr(words).Trim(), expected.Trim());
+    CRect window;
+    shown->GetWindowRect(&window);
+    EXPECT_GE(window.Height(), shown->GetContentHeight()) << "the last lines are cut off";
+    EXPECT_TRUE(top.SaveImage(::testing::TempDir() + "header_long_note.png"));
 }
 
 TEST_F(ReportHeaderWinTest, PartsFollowTheHeaderItem) {
