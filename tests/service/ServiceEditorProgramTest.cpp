@@ -15,7 +15,9 @@
 #include "forms/files/FileSelector.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/controls/ListBox.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
+#include "platform/window/Menu.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/export/ServiceTestFiles.h"
 #include "reportsys/gui/frame/ReportFrame.h"
@@ -199,6 +201,32 @@ protected:
         ASSERT_EQ(window->CloseForRelease(), 1);
         Settle();
     }
+    // The Window menu's entries for the open windows, as the user finds them on opening it.
+    std::vector<std::u16string> WindowMenuEntries() {
+        std::vector<std::u16string> entries;
+        CMenu* bar = GetMenu(frame);
+        for (int position = 0; bar && position < bar->GetMenuItemCount(); ++position) {
+            if (bar->GetMenuString(static_cast<UINT>(position), MF_BYPOSITION) != u"&Window")
+                continue;
+            EXPECT_TRUE(NPlatform::SimulateMenuPopup(frame, position));
+            Settle();
+            CMenu* popup = bar->GetSubMenu(position);
+            for (int i = CMainFrameBase::kWindowMenuFixedItems; popup && i < popup->GetMenuItemCount(); ++i)
+                entries.push_back(popup->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+        }
+        return entries;
+    }
+    static bool Names(const std::u16string& text, const std::string& name) {
+        return text.find(EditorProgramWide(name)) != std::u16string::npos;
+    }
+    static bool AnyNames(const std::vector<std::u16string>& texts, const std::string& name) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&name](const std::u16string& text) { return Names(text, name); });
+    }
+    std::string Bytes(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
 
     NPlatform::CScriptedFileDialogRunner files;
     NPlatform::CScopedFileDialogRunner filesScope{files};
@@ -289,9 +317,9 @@ TEST_F(ServiceEditorProgramTest, ASaveFailingAtAnyStepLeavesNothingForTheNextCom
         SaveByMenu();
         file->SetIoHook(nullptr);
         completed = steps <= failing;
-        // A save whose own commit landed and whose commit that shortens the file failed after it
-        // is called failed, and its document stays on the disk.
-        const bool saved = !window->IsModified() || file->HasEpochLanded(epoch);
+        const bool saved = !window->IsModified();
+        // The window calls the save done exactly when its test landed.
+        EXPECT_EQ(file->HasEpochLanded(epoch), saved) << "step " << failing;
         if (!saved) {
             std::ifstream after(Path(name), std::ios::binary);
             EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before)
@@ -910,6 +938,63 @@ TEST_F(ServiceEditorProgramTest, ImportAddFromFileAndAFailingSaveAsThroughTheBut
     EXPECT_EQ(Rows(*optionsPage->GetSections()), static_cast<int>(written.size()) + 1);
     window->SetModified(false);
     Close(window);
+}
+
+// The basic view's Save As of a changed test: the window is the new file's from then on. Its title
+// and the Window menu name that file, Save is greyed until the next edit, and that edit saved with
+// Save lands in the new file while the file the window came from keeps what it held.
+TEST_F(ServiceEditorProgramTest, SaveAsFromTheTestsOwnButtonTakesTheWindowToTheNewFile) {
+    ASSERT_TRUE(StartProgram());
+    std::filesystem::copy_file(Path("service/Example.SVT"), Path("service/EX2.SVT"));
+    const std::string before = Bytes("service/EX2.SVT");
+    CStr nameBefore;
+    {
+        CScrSample test(0, GetFileCatalogue(), Spec("service/EX2.SVT"), HUB_READ, true);
+        ASSERT_TRUE(test.IsBound());
+        nameBefore = test.GetInfo()->GetIdentText(1);
+    }
+    CContainer* window = OpenByMenu("service/EX2.SVT");
+    ASSERT_NE(window, nullptr);
+    CScrSimpleSampleEditor* editor = BasicView(*window);
+    ASSERT_NE(editor, nullptr);
+    TypeInto(*editor, 1012, u"Copied check");
+    FocusControl(*editor, 1043);
+    ASSERT_TRUE(window->IsModified());
+    ASSERT_TRUE(Names(window->GetWindowText(), "EX2.SVT"));
+
+    files.Choose({EditorProgramWide(Path("service/EX3.SVT"))});
+    NPlatform::SimulateClick(editor->GetDlgItem(CScrSimpleSampleEditor::kSaveAsButton));
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(Path("service/EX3.SVT")));
+    const std::u16string title = window->GetWindowText();
+    EXPECT_TRUE(Names(title, "EX3.SVT")) << NPlatform::Utf16ToUtf8(title);
+    EXPECT_FALSE(Names(title, "EX2.SVT")) << NPlatform::Utf16ToUtf8(title);
+    const std::vector<std::u16string> entries = WindowMenuEntries();
+    EXPECT_TRUE(AnyNames(entries, "EX3.SVT"));
+    EXPECT_FALSE(AnyNames(entries, "EX2.SVT"));
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_FALSE(window->GetSaveButton()->IsWindowEnabled()) << "nothing is left to save";
+    EXPECT_EQ(frame->GetContainerOf(frame->FindDocumentWindow(Spec("service/EX3.SVT"))), window);
+    EXPECT_EQ(frame->FindDocumentWindow(Spec("service/EX2.SVT")), nullptr);
+    EXPECT_TRUE(Bytes("service/EX2.SVT") == before) << "Save As wrote the file the window came from";
+
+    TypeInto(*editor, 1012, u"Edited copy");
+    FocusControl(*editor, 1043);
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_TRUE(window->GetSaveButton()->IsWindowEnabled());
+    NPlatform::SimulateClick(window->GetSaveButton());
+    Settle();
+    EXPECT_FALSE(window->IsModified());
+    Close(window);
+
+    CScrSample copy(0, GetFileCatalogue(), Spec("service/EX3.SVT"), HUB_READ, true);
+    ASSERT_TRUE(copy.IsBound());
+    EXPECT_FALSE(copy.IsDamaged());
+    EXPECT_EQ(copy.GetInfo()->GetIdentText(1), CStr(u"Edited copy"));
+    CScrSample original(0, GetFileCatalogue(), Spec("service/EX2.SVT"), HUB_READ, true);
+    ASSERT_TRUE(original.IsBound());
+    EXPECT_EQ(original.GetInfo()->GetIdentText(1), nameBefore);
+    EXPECT_TRUE(Bytes("service/EX2.SVT") == before) << "the file the window came from was written";
 }
 
 // Conditions and report options saved as files of their own open with File > Open in a window of

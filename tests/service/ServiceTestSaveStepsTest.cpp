@@ -24,6 +24,7 @@
 #include "service/recorded/ScrCollectedData.h"
 #include "tests/app/MenuBarSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/HeaderOnDiskWatch.h"
 #include "tests/support/SaveStepsWindows.h"
 
 #include <gtest/gtest.h>
@@ -172,8 +173,8 @@ protected:
 
 // The save fails at each of its steps in turn; the window is then closed and its question answered.
 // The file holds the new name when the window's save or the close's went through, the old one
-// otherwise, and every record, log entry, step and section of the test either way; never a file
-// that does not open.
+// otherwise (a save that tells of an error left the old one), and every record, log entry, step and
+// section of the test either way; never a file that does not open.
 TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheClose) {
     ASSERT_NO_FATAL_FAILURE(StartWithOperator());
     const STestOnDisk old = OnDisk(SpecOf(kOriginal));
@@ -197,11 +198,14 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
         ASSERT_NE(file, nullptr);
         // The count outlives the file's hook whatever becomes of the file.
         const auto steps = std::make_shared<int>(0);
+        const auto watch = std::make_shared<NHeaderOnDiskWatch::CHeaderOnDiskWatch>();
         // These steps fail; every other one goes through, also those of the close.
         file->SetIoHook(
-            [steps, failing, failures](const SSubsetFileIo&) {
+            [steps, watch, failing, failures](const SSubsetFileIo& io) {
                 const int step = (*steps)++;
-                return step < failing || step >= failing + failures;
+                const bool passes = step < failing || step >= failing + failures;
+                watch->Note(io, passes);
+                return passes;
             },
             GetParam().reads);
         const std::size_t beforeSave = messages->shown.size();
@@ -215,9 +219,8 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
             EXPECT_EQ(ErrorsNaming(spec, beforeSave), 0u) << "step " << failing;
         else
             EXPECT_GE(ErrorsNaming(spec, beforeSave), 1u) << "step " << failing;
-        // A failed save may have landed its test with only the commit that shortens the file
-        // failing after it: the close's No then leaves the new test.
-        const bool landed = file->HasEpochLanded(epoch);
+        // The window calls the save done exactly when its test landed.
+        EXPECT_EQ(file->HasEpochLanded(epoch), savedByWindow) << "step " << failing;
         const std::size_t beforeClose = messages->shown.size();
         m_operator->toSaving = GetParam().answer;
         CloseWindow(*window);
@@ -235,11 +238,12 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
         EXPECT_TRUE(NoBoxTellsOfSuccess(beforeSave)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
         const STestOnDisk now = OnDisk(spec);
-        if (saved || (!landed && failures <= 2))
-            EXPECT_EQ(now.name, saved ? "New name" : old.name) << "step " << failing;
+        // Only a disk that took the new header and refused the old one at every try to put it
+        // back keeps the new test of a save called failed.
+        if (!saved && now.name == "New name")
+            EXPECT_TRUE(watch->IsHeaderStranded()) << "step " << failing;
         else
-            EXPECT_TRUE(now.name == "New name" || now.name == old.name)
-                << "step " << failing << ": " << now.name;
+            EXPECT_EQ(now.name, saved ? "New name" : old.name) << "step " << failing;
         EXPECT_EQ(now.readings, old.readings) << "step " << failing;
         EXPECT_TRUE(now.kept == old.kept) << "step " << failing << ": the records, the log, the steps or the "
                                           << "sections differ from the test's own";

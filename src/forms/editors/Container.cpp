@@ -48,6 +48,7 @@ constexpr UINT kForeignFile = 2391;
 constexpr UINT kNoFolder = 2646;
 constexpr UINT kUntitledTitle = 2922;
 constexpr UINT kReadOnlyMark = 2924;
+constexpr UINT kRoomNotGivenBack = 2925;
 constexpr int kStatusHeight = 23;
 constexpr int kTitleMargin = 38;
 constexpr DWORD kModeOtherOwner = 5;
@@ -194,10 +195,14 @@ bool CContainer::OnCreateChild() {
     return OnFrameCreated();
 }
 
-bool CContainer::OnFrameCreated() {
+void CContainer::RegisterWithDocumentFile() {
     CCoordSubset* fileOwner = m_data ? m_data : (m_parent ? m_parent->m_data : nullptr);
     if (fileOwner && m_hubClient.GetHub() && !fileOwner->GetFileKey().IsEmpty())
         m_hubClient.GetHub()->Register(&m_hubClient, 0, fileOwner->GetFileKey().name, 1);
+}
+
+bool CContainer::OnFrameCreated() {
+    RegisterWithDocumentFile();
     // Only sample documents offer the full editor set.
     if (m_kind == CONTAINER_TOP_LEVEL && m_mode == EDITOR_SET_FULL && !IsSampleDocument())
         m_mode = EDITOR_SET_RESTRICTED;
@@ -1133,7 +1138,9 @@ bool CContainer::SaveInPlace() {
         return false;
     }
     DropPendingDocument();
-    if (CSubsetFile* file = m_data->GetSubsetFile()) {
+    CSubsetFile* file = m_data->GetSubsetFile();
+    bool compacted = true;
+    if (file) {
         // The document's write may have named the file otherwise.
         NameFile();
         // Attributes the document's own commit did not take reach the file only with this one;
@@ -1144,15 +1151,16 @@ bool CContainer::SaveInPlace() {
                 PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
             return false;
         }
-        // The document is on the disk; a compaction that fails leaves it there, and the window
-        // says the save failed and stays modified, so that closing still asks about it.
-        if (!CompactFile(*file)) {
-            if (!file->IsLastErrorReported())
-                PostFileErrorMessage(file->GetLastError() != 0 ? file->GetLastError() : EIO, spec);
-            return false;
-        }
+        // The document is on the disk: the save has landed whatever becomes of the compaction,
+        // whose failure only leaves the file longer than it needs to be.
+        compacted = CompactFile(*file);
     }
-    m_data->FlushIfExclusive();
+    {
+        // The undo of a failed compaction may wait for the disk, and the flush tries it again: a
+        // failure there is the compaction's, which the log has told.
+        const CHeldErrorReports held(compacted ? nullptr : file);
+        m_data->FlushIfExclusive();
+    }
     SetModified(false);
     return true;
 }
@@ -1182,9 +1190,20 @@ bool CContainer::CompactFile(CSubsetFile& file) {
     // The document's commit could not put its parts where those it replaced lay, as they were the
     // document on the disk until it landed: they went behind everything. Where that space takes
     // them now, a second commit moves them into it and the file is cut behind the document; where
-    // it would not make the file shorter, nothing is written. One that fails is undone and its
-    // error is the save's.
-    return file.RollbackUnless(file.CommitWhereSmaller());
+    // it would not make the file shorter, nothing is written. It is a commit of its own: one that
+    // fails is undone and the file names the saved document either way, so no box calls the save
+    // failed; the log keeps why the file stays longer.
+    bool compacted = false;
+    {
+        CHeldErrorReports held(&file);
+        compacted = file.RollbackUnless(file.CommitWhereSmaller());
+    }
+    if (compacted)
+        return true;
+    const int code = file.GetLastError() != 0 ? file.GetLastError() : EIO;
+    PostLogMessage(CStr(FormatFromResource(kRoomNotGivenBack) % file.GetFileSpec().GetDisplayPath().ToWide() %
+                        code % FileErrorText(code).ToWide()));
+    return false;
 }
 
 void CContainer::UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before) {
@@ -1394,6 +1413,30 @@ void CContainer::NotifyReplaced(CContainer* replacement) {
 void CContainer::NotifySavedAs() {
     for (CObserver* observer : std::vector<CObserver*>(m_observers))
         observer->OnContainerSavedAs(this);
+}
+
+void CContainer::FollowDocumentFile() {
+    if (!m_data || m_leftDocument)
+        return;
+    // The old file's notices are another document's now; the nested frames edit this one.
+    std::vector<CContainer*> frames{this};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const SChild& child : frames[i]->m_children) {
+            if (!child.container->m_data)
+                frames.push_back(child.container);
+        }
+    }
+    for (CContainer* frame : frames) {
+        if (Hub* hub = frame->m_hubClient.GetHub(); hub && !frame->m_leftDocument) {
+            hub->RemoveClient(&frame->m_hubClient);
+            frame->RegisterWithDocumentFile();
+        }
+    }
+    SetModified(false);
+    SetTitle(CStr());
+    if (Editor* page = GetCurrentPage())
+        page->RestoreFocus();
+    NotifySavedAs();
 }
 
 // ---- hub ----

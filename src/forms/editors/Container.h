@@ -128,6 +128,10 @@ public:
     void RemoveObserver(CObserver* observer);
     void NotifyReplaced(CContainer* replacement);
     void NotifySavedAs();
+    // The document wrote itself, as the window shows it, to another file and lives in that one now
+    // (a form's own Save As): the window is that file's from here on, in its title, the Window
+    // menu and the hub's notices, and holds nothing unsaved.
+    void FollowDocumentFile();
 
     // The change hub's calls, through the container's hub client.
     void OnNotify(const CHubKey& key, CBaseRequest& event);
@@ -208,6 +212,8 @@ private:
     void BringToTop();
     void LeaveParent();
     void LeaveDocument();
+    // The hub client answers for the file the document lives in now.
+    void RegisterWithDocumentFile();
     CContainer* ParentOrNull() const { return m_kind == CONTAINER_TOP_LEVEL ? nullptr : m_parent; }
     const CFileSpec& DocumentSpec() const;
     CStr FileAttribute(WORD id) const;
@@ -220,7 +226,7 @@ private:
     // Puts back what NameFile changed, where no rollback has.
     static void UnnameFile(CSubsetFile& file, const std::map<WORD, CStr>& before);
     // After a save that landed: the file no longer than the document needs; false when the commit
-    // that shortens it failed (undone, its error kept).
+    // that shortens it failed (undone, its error kept and logged, no box: the save stands).
     static bool CompactFile(CSubsetFile& file);
     INT OnSaveClicked(zEvent* event);
     INT OnCloseClicked(zEvent* event);

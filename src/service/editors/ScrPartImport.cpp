@@ -83,8 +83,15 @@ bool ImportScrPart(CMMIEditor& editor, CScrSegmentSubset& subset, const CFileSpe
 
 bool SaveScrPartAs(CMMIEditor& editor, CCoordSubset& subset, const CFileSpec& spec) {
     editor.CommitData();
-    if (subset.WriteToFile(spec))
+    if (subset.WriteToFile(spec)) {
+        // The window's document moved to the file written: the window goes with it, as after
+        // File > Save As, or the next Save would write a file its title does not name.
+        CContainer* container = editor.GetContainer();
+        CContainer* root = container ? container->GetRoot() : nullptr;
+        if (root && root->GetDataObject() == &subset && subset.GetFileSpec() == spec)
+            root->FollowDocumentFile();
         return true;
+    }
     NScrEditorParts::ShowWriteFailed(editor.GetWnd());
     editor.SetModified(true);
     return false;

@@ -32,7 +32,8 @@ private:
 // window and marks the editor modified, failure shows the file error for the chosen file.
 bool ImportScrPart(CMMIEditor& editor, CScrSegmentSubset& subset, const CFileSpec& spec);
 // The part (or the whole test) written, with what the editor's fields hold, to a file of its own;
-// failure shows message 2062 and marks the editor modified.
+// failure shows message 2062 and marks the editor modified. A window's own document that moved to
+// the file takes its window along: title, Window menu, hub notices and a window with nothing unsaved.
 bool SaveScrPartAs(CMMIEditor& editor, CCoordSubset& subset, const CFileSpec& spec);
 // The information, conditions and report options of another test; all or nothing.
 bool ImportScrTestSettings(CScrSample& test, const CFileSpec& spec);

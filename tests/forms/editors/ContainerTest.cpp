@@ -390,9 +390,9 @@ TEST_F(ContainerTest, ASaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
         CSubsetFile* file = save.file;
         file->SetIoHook({});
         completed = save.steps <= failing;
-        // A save whose own commit landed and whose commit that shortens the file failed after it
-        // is called failed, and its document stays on the disk.
-        const bool saved = !container->IsModified() || file->HasEpochLanded(save.epoch);
+        const bool saved = !container->IsModified();
+        // The window calls the save done exactly when its document landed.
+        EXPECT_EQ(file->HasEpochLanded(save.epoch), saved) << "step " << failing;
         EXPECT_EQ(ReadFromDisk(name, kSample), saved ? "new" : "old") << "step " << failing;
         // Another holder of the open file commits a change of its own.
         file->SetAttribute(FATTR_MIGRATION, CStr(u"other holder"));

@@ -10,9 +10,11 @@
 #include "sample/info/T2SampleInfo.h"
 #include "tests/app/MenuBarSupport.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/HeaderOnDiskWatch.h"
 #include "tests/support/SaveStepsWindows.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,16 @@ protected:
         return false;
     }
 
+    // The texts of the boxes shown since the count was taken, for a failure's message.
+    std::string BoxesSince(std::size_t since) const {
+        std::string texts;
+        for (std::size_t i = since; i < m_operator->shown.size(); ++i) {
+            if (m_operator->shown[i].first >= UMK_OK)
+                texts += std::string("\n  box: ") + m_operator->shown[i].second.GetNarrow();
+        }
+        return texts;
+    }
+
     COperator* m_operator = nullptr;
 };
 
@@ -106,7 +118,8 @@ class DocumentSaveStepsTest : public DocumentSaveStepsRig,
                               public ::testing::WithParamInterface<SStepsCase> {};
 
 // The save fails at each of its steps in turn; the window is then closed and its question answered.
-// The file holds the new ID when the window's save or the close's went through, the old one
+// A box says the save failed and the window keeps the edit; without one the window holds nothing
+// unsaved. The file holds the new ID when the window's save or the close's went through, the old one
 // otherwise; never a file that does not open.
 TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClose) {
     ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
@@ -126,11 +139,14 @@ TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheC
         ASSERT_NE(file, nullptr);
         int steps = 0;
         const int failures = GetParam().failures;
+        const auto watch = std::make_shared<NHeaderOnDiskWatch::CHeaderOnDiskWatch>();
         // These steps fail; every other one goes through, also those of the close.
         file->SetIoHook(
-            [&steps, failing, failures](const SSubsetFileIo&) {
+            [&steps, watch, failing, failures](const SSubsetFileIo& io) {
                 const int step = steps++;
-                return step < failing || step >= failing + failures;
+                const bool passes = step < failing || step >= failing + failures;
+                watch->Note(io, passes);
+                return passes;
             },
             GetParam().reads);
         const std::size_t beforeSave = m_operator->shown.size();
@@ -138,11 +154,9 @@ TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheC
         ClickSave(*window);
         completed = steps <= failing;
         const bool savedByWindow = !window->IsModified();
-        // A save that failed says so. Its document may have landed with only the commit that
-        // shortens the file failing after it: the close's No then leaves the new one.
-        const bool landed = file->HasEpochLanded(epoch);
-        if (!savedByWindow)
-            EXPECT_TRUE(ShowedABox(beforeSave)) << "step " << failing;
+        EXPECT_EQ(ShowedABox(beforeSave), !savedByWindow) << "step " << failing << BoxesSince(beforeSave);
+        // The window calls the save done exactly when its document landed.
+        EXPECT_EQ(file->HasEpochLanded(epoch), savedByWindow) << "step " << failing;
         m_operator->toSaving = GetParam().answer;
         CloseWindow(*window);
         const bool savedAtClose = GetParam().answer == kAnswerYes && !IsWindow(handle);
@@ -156,10 +170,12 @@ TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheC
         ASSERT_FALSE(IsWindow(handle)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
         const std::string found = IdOnDisk(spec);
-        if (saved || (!landed && failures <= 2))
-            EXPECT_EQ(found, saved ? "New ID" : oldId) << "step " << failing;
+        // Only a disk that took the new header and refused the old one at every try to put it
+        // back keeps the new document of a save called failed.
+        if (!saved && found == "New ID")
+            EXPECT_TRUE(watch->IsHeaderStranded()) << "step " << failing;
         else
-            EXPECT_TRUE(found == "New ID" || found == oldId) << "step " << failing << ": " << found;
+            EXPECT_EQ(found, saved ? "New ID" : oldId) << "step " << failing;
         std::filesystem::remove(spec.GetLocalPath());
     }
     EXPECT_TRUE(completed);

@@ -434,8 +434,8 @@ TEST_F(MethodSaveTest, AMethodWhosePenetrometerCouldNotBeWrittenStaysUnsaved) {
 
 // File > Save of a method that fails at any one step of the disk leaves the method as it was, for
 // the window that stays changed and for whatever commits the file next: a save that the window
-// calls failed never lands, wholly or in part, unless only the commit that shortens the file after
-// it failed. One that goes through holds the new identification.
+// calls failed never lands, wholly or in part; one that goes through (its file shortened or not)
+// holds the new identification.
 TEST_F(MethodSaveTest, AMethodSaveFailingAtAnyStepLeavesNothingForTheNextCommit) {
     const auto [method, unused] = TwoMethods();
     const std::string folder = method.substr(0, method.rfind('/'));
@@ -454,9 +454,8 @@ TEST_F(MethodSaveTest, AMethodSaveFailingAtAnyStepLeavesNothingForTheNextCommit)
         Menu(kSave);
         file->SetIoHook(nullptr);
         completed = steps <= failing;
-        // A save whose own commit landed and whose commit that shortens the file failed after it
-        // is called failed, and its document stays on the disk.
-        const bool saved = !window->IsModified() || file->HasEpochLanded(epoch);
+        const bool saved = !window->IsModified();
+        EXPECT_EQ(file->HasEpochLanded(epoch), saved) << "step " << failing;
         if (!saved)
             EXPECT_TRUE(Bytes(path) == before) << "step " << failing << ": the failed save changed the file";
         // Another holder of the open file commits a change of its own.
