@@ -117,15 +117,9 @@ TEST_P(ServiceTestReadFailureTest, AFailedReadIsNoDamageAndTheCloseSavesOnceTheD
         ASSERT_NE(test, nullptr);
         CSubsetFile* file = test->GetSubsetFile();
         ASSERT_NE(file, nullptr);
-        const auto steps = std::make_shared<int>(0);
-        const auto answering = std::make_shared<bool>(false);
-        const int failures = GetParam().failures;
-        file->SetIoHook(
-            [steps, answering, failing, failures](const SSubsetFileIo&) {
-                const int step = (*steps)++;
-                return *answering || step < failing || step >= failing + failures;
-            },
-            true);
+        const SFailingRun disk = FailStepsInARow(*file, failing, GetParam().failures);
+        const auto& steps = disk.steps;
+        const auto& answering = disk.answering;
         const std::size_t beforeSave = messages->shown.size();
         ClickSave(*window);
         completed = *steps <= failing;

@@ -9,12 +9,14 @@
 #include "tests/core/CatalogueTestSupport.h"
 
 #include "app/FileCommandIds.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/fields/MMButtonField.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace NSaveStepsWindows {
@@ -53,5 +55,24 @@ public:
 protected:
     int Answer(int kind) override { return kind == UMK_YES_NO_CANCEL ? toSaving : 0; }
 };
+
+// A disk that fails `failures` steps of the file's I/O in a row from step `failing` on, and then
+// answers again; `answering` makes it answer from then on. The count and the answer outlive the
+// hook whatever becomes of the file.
+struct SFailingRun {
+    std::shared_ptr<int> steps = std::make_shared<int>(0);
+    std::shared_ptr<bool> answering = std::make_shared<bool>(false);
+};
+
+inline SFailingRun FailStepsInARow(CSubsetFile& file, int failing, int failures) {
+    SFailingRun run;
+    file.SetIoHook(
+        [steps = run.steps, answering = run.answering, failing, failures](const SSubsetFileIo&) {
+            const int step = (*steps)++;
+            return *answering || step < failing || step >= failing + failures;
+        },
+        true);
+    return run;
+}
 
 } // namespace NSaveStepsWindows

@@ -111,16 +111,9 @@ TEST_P(DocumentReadFailureTest, AFailedReadIsNoDamageAndTheCloseSavesOnceTheDisk
         ASSERT_NE(sample, nullptr);
         CSubsetFile* file = sample->GetSubsetFile();
         ASSERT_NE(file, nullptr);
-        // The count and the disk's answer outlive the hook whatever becomes of the file.
-        const auto steps = std::make_shared<int>(0);
-        const auto answering = std::make_shared<bool>(false);
-        const int failures = GetParam().failures;
-        file->SetIoHook(
-            [steps, answering, failing, failures](const SSubsetFileIo&) {
-                const int step = (*steps)++;
-                return *answering || step < failing || step >= failing + failures;
-            },
-            true);
+        const SFailingRun disk = FailStepsInARow(*file, failing, GetParam().failures);
+        const auto& steps = disk.steps;
+        const auto& answering = disk.answering;
         const std::size_t beforeSave = m_operator->shown.size();
         ClickSave(*window);
         completed = *steps <= failing;
