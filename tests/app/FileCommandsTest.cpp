@@ -299,9 +299,9 @@ TEST_F(FileCommandsTest, AnOpenRefusedForAReasonItToldIsNotCalledAForeignFile) {
     EXPECT_FALSE(messages->Saw(3367));
 }
 
-// A full disk: a document there still opens (one that the program marks on opening says once that
-// the mark could not be written), and Save As onto it tells the disk's own reason once (error 28),
-// with no second box guessing another, and leaves the window as it was.
+// A full disk: a document there still opens without a word (opening writes nothing, not even the
+// mark of a document not marked yet), and Save As onto it tells the disk's own reason once (error
+// 28), with no second box guessing another, and leaves the window as it was.
 TEST_F(FileCommandsTest, AFullDiskIsToldOnceWithItsOwnReason) {
     const std::string full = Folder() + "/full";
     std::filesystem::create_directories(full);
@@ -312,13 +312,14 @@ TEST_F(FileCommandsTest, AFullDiskIsToldOnceWithItsOwnReason) {
     MakeTextFile("full/unmarked.deg", "second");
     ASSERT_TRUE(disk.Fill());
     const std::string before = Bytes("full/a.deg");
+    const std::string unmarked = Bytes("full/unmarked.deg");
 
     Choose({"full/unmarked.deg"});
     ASSERT_TRUE(Menu(kOpen));
     ASSERT_EQ(Windows(), 1u) << "a document on a full disk can still be read";
     std::vector<CStr> boxes = Boxes(*messages);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_GE(boxes.front().Find(CStr(u"error 28")), 0) << boxes.front().GetNarrow();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().GetNarrow();
+    EXPECT_TRUE(Bytes("full/unmarked.deg") == unmarked);
     ActiveContainer()->Close(true);
     NPlatform::PumpMessages();
 

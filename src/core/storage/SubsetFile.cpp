@@ -633,9 +633,12 @@ bool CSubsetFile::CommitWhereSmaller() {
         m_rollbackPending || m_changedByOther || !m_segments.empty() || !m_lock.IsOpen() ||
         HasUncommittedAttributes())
         return true;
+    // A size the system cannot tell now leaves the room where it is, and the caller says so.
     std::uint64_t size = 0;
-    if (!FileSize(size))
-        return true;
+    if (!FileSize(size)) {
+        OnError(SystemError());
+        return false;
+    }
     const int lastError = m_lastError;
     // The parts moved first take the lowest free places, and what they leave may hold no room the
     // directory fits; the directory placed first may leave a part where it is. The order that ends
