@@ -14,33 +14,7 @@ namespace {
 
 using TAttributes = std::map<std::string, std::string>;
 
-// The names a list call gives, NUL-separated; the list may grow between the two calls.
-template <typename TList> bool AttributeNames(TList list, std::vector<std::string>& names) {
-    names.clear();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = list(nullptr, 0);
-        if (size < 0)
-            return false;
-        std::string buffer(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = size == 0 ? 0 : list(buffer.data(), buffer.size());
-        if (got < 0 && errno == ERANGE)
-            continue;
-        if (got < 0)
-            return false;
-        buffer.resize(static_cast<std::size_t>(got));
-        for (std::size_t start = 0; start < buffer.size();) {
-            const std::size_t end = buffer.find('\0', start);
-            const std::size_t stop = end == std::string::npos ? buffer.size() : end;
-            if (stop > start)
-                names.push_back(buffer.substr(start, stop - start));
-            start = stop + 1;
-        }
-        return true;
-    }
-    errno = ERANGE;
-    return false;
-}
-
+// An attribute's value, or the list of names, read in two calls: it may grow between them.
 template <typename TGet> bool AttributeValue(TGet get, std::string& value) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t size = get(nullptr, 0);
@@ -57,6 +31,22 @@ template <typename TGet> bool AttributeValue(TGet get, std::string& value) {
     }
     errno = ERANGE;
     return false;
+}
+
+// The names a list call gives, NUL-separated.
+template <typename TList> bool AttributeNames(TList list, std::vector<std::string>& names) {
+    names.clear();
+    std::string buffer;
+    if (!AttributeValue(list, buffer))
+        return false;
+    for (std::size_t start = 0; start < buffer.size();) {
+        const std::size_t end = buffer.find('\0', start);
+        const std::size_t stop = end == std::string::npos ? buffer.size() : end;
+        if (stop > start)
+            names.push_back(buffer.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return true;
 }
 
 // Every extended attribute of the path itself (not what a link points to).
