@@ -62,11 +62,11 @@ public:
 
     // Same key, location, status filter and message.
     bool SameAs(const CFileSelectorInfo& other) const;
-    // The folder the settings name for the record, else the default subfolder of the program folder.
-    CStr SettingFolder(const CIniFile& ini) const;
 
 private:
     int ReadInt(const CIniFile& ini, const WCHAR* key) const;
+    // The folder the settings name for the record, else the default subfolder of the program folder.
+    CStr SettingFolder(const CIniFile& ini) const;
     void ReadCommon(const CIniFile& ini);
 
     CStr m_key;

@@ -11,7 +11,6 @@
 #include <boost/format.hpp>
 
 #include <chrono>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -78,23 +77,6 @@ constexpr std::chrono::milliseconds kSettingFolderAnswerBound{2000};
 // The units keep their files in this folder of the program folder.
 constexpr const WCHAR* kUnitFilesSubfolder = u"Hardware/";
 constexpr UINT kIdsUnitFilesNotAnswering = 1570;
-
-// The kind whose folder is always the program folder's "Libraries", whatever the settings say.
-constexpr int kLibraryKind = 9;
-
-// Asks the probe about each folder on the way down to the record's folder. A look at a folder on a
-// share is a call of the file system for each step down its path that the system does not keep, so
-// that on a slow share one look may take several answers' time: each folder above it answers a step
-// sooner, and every such answer gives the others the bound anew. Only a share silent for the whole
-// bound is then taken for one that does not answer, however deep its folders lie.
-void AskStepsDown(const CStr& folder, NPlatform::CFolderProbe& probe) {
-    CFileSpec spec;
-    spec.SetFolder(folder);
-    const std::string local = spec.GetLocalFolder();
-    for (std::size_t at = local.find('/', 1); at != std::string::npos && at + 1 < local.size();
-         at = local.find('/', at + 1))
-        probe.Ask(local.substr(0, at));
-}
 
 // A destination the report system does not know falls back to the screen.
 WORD ValidDestination(WORD value) {
@@ -163,12 +145,6 @@ void CFileSubsystem::ReadOptions() {
         FindSelectorInfo(kind).AskFolders(m_ini, probe);
     for (int kind : kLibraryKinds)
         FindSelectorInfo(kind).AskFolders(m_ini, probe);
-    for (const auto& kinds : {std::span<const int>(kPlainKinds), std::span<const int>(kLibraryKinds)}) {
-        for (int kind : kinds) {
-            if (kind != kLibraryKind)
-                AskStepsDown(FindSelectorInfo(kind).SettingFolder(m_ini), probe);
-        }
-    }
     CFileSpec unitFiles;
     unitFiles.SetFolder(CStr(ProgramFolderText(), kUnitFilesSubfolder));
     probe.Ask(unitFiles.GetLocalFolder());

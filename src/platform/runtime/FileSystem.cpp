@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -114,6 +115,36 @@ bool PathExists(const std::string& path, std::error_code& ec) {
 bool IsDirectory(const std::string& path, std::error_code& ec) {
     struct stat info {};
     return StatPath(path, info, ec) && S_ISDIR(info.st_mode);
+}
+
+void CloseDescriptor(int fd) {
+    ::close(fd);
+}
+
+CDescriptor OpenPathStepByStep(const std::string& path, int flags, const std::function<void()>& answered) {
+    if (path.empty() || path.front() != '/')
+        return CDescriptor();
+    CDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    answered();
+    std::size_t from = 0;
+    while (at.Valid() && from < path.size()) {
+        const std::size_t end = std::min(path.find('/', from), path.size());
+        const std::string step = path.substr(from, end - from);
+        from = end + 1;
+        if (step.empty())
+            continue;
+        at = CDescriptor(::openat(at.Get(), step.c_str(), flags | O_CLOEXEC));
+        answered();
+    }
+    return at;
+}
+
+bool IsDirectoryStepByStep(const std::string& path, const std::function<void()>& answered) {
+    std::error_code ec;
+    if (path.empty() || path.front() != '/')
+        return IsDirectory(path, ec);
+    CallPathLookHook(path);
+    return OpenPathStepByStep(path, O_PATH | O_DIRECTORY, answered).Valid();
 }
 
 std::string CanonicalPath(const std::string& path, std::error_code& ec) {

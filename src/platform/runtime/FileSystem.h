@@ -2,6 +2,8 @@
 // The file-system calls of the path and file classes. Paths are file-system names (UTF-8, '/').
 // Calls that can meet a file-system error report it through ec and never throw; a missing file is
 // not an error for the queries.
+#include "platform/runtime/Descriptor.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +19,13 @@ std::string ResolveLink(const std::string& path);
 // False for a missing path; ec is set only for errors other than "not found".
 bool PathExists(const std::string& path, std::error_code& ec);
 bool IsDirectory(const std::string& path, std::error_code& ec);
+// The path (absolute) opened with these flags (O_PATH and others), one step down it at a time: each
+// step is one call of the file system, where a look at the whole path is a call for every step the
+// system does not keep, made perhaps one after another. answered is called after each step, so that
+// a slow share is seen answering. Invalid where the path leads to nothing the flags allow.
+CDescriptor OpenPathStepByStep(const std::string& path, int flags, const std::function<void()>& answered);
+// As IsDirectory, looking a step at a time as OpenPathStepByStep does (a relative path at once).
+bool IsDirectoryStepByStep(const std::string& path, const std::function<void()>& answered);
 // Called with the path on the looking thread before PathExists, IsDirectory, IsRegularFile or
 // IsReadOnlyFile looks at it. Tests hold a look with it, as a share that stopped answering holds
 // it. Answers the hook in force before.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -32,11 +33,11 @@ FolderProbeHook CurrentProbeHook() {
     return registry.hook;
 }
 
-EFolderAnswer AskFileSystem(const std::string& folder) {
+// A step down the folder's path at a time, so that a slow share is seen answering each call.
+EFolderAnswer AskFileSystem(const std::string& folder, const std::function<void()>& answered) {
     if (const FolderProbeHook hook = CurrentProbeHook())
         hook(folder);
-    std::error_code ec;
-    return IsDirectory(folder, ec) ? EFolderAnswer::kFolder : EFolderAnswer::kNoFolder;
+    return IsDirectoryStepByStep(folder, answered) ? EFolderAnswer::kFolder : EFolderAnswer::kNoFolder;
 }
 
 } // namespace
@@ -133,7 +134,14 @@ std::shared_ptr<CFolderProbe::SQuestion> CFolderProbe::Start(const std::string& 
     SProbeRegistry& registry = ProbeRegistry();
     ++registry.running;
     auto ask = [question, answers = m_answers, folder, names, &registry] {
-        const EFolderAnswer answer = AskFileSystem(folder);
+        const auto answered = [&answers] {
+            {
+                const std::lock_guard lock(answers->mutex);
+                answers->lastAnswer = SClock::now();
+            }
+            answers->answered.notify_all();
+        };
+        const EFolderAnswer answer = AskFileSystem(folder, answered);
         std::vector<std::string> read;
         std::error_code ec;
         if (names && answer == EFolderAnswer::kFolder)

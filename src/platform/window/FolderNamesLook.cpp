@@ -1,5 +1,6 @@
 #include "platform/window/FolderNamesLook.h"
 
+#include "platform/runtime/FileSystem.h"
 #include "platform/window/WaitCursor.h"
 
 #include <QEventLoop>
@@ -63,51 +64,10 @@ SLookRegistry& LookRegistry() {
     return *registry;
 }
 
-// A descriptor closed with its scope.
-class CDescriptor {
-public:
-    explicit CDescriptor(int fd = -1) : m_fd(fd) {}
-    ~CDescriptor() { Reset(); }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-    CDescriptor(CDescriptor&& other) noexcept : m_fd(other.Release()) {}
-    CDescriptor& operator=(CDescriptor&& other) noexcept {
-        Reset(other.Release());
-        return *this;
-    }
-
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    int Release() { return std::exchange(m_fd, -1); }
-    void Reset(int fd = -1) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// The folder opened for looking, one step down its path at a time, each step one call of the file
-// system whose answer is noted. Invalid when the path leads to nothing.
+// The folder opened for looking, each step of its path one call of the file system whose answer is
+// noted. Invalid when the path leads to nothing.
 CDescriptor OpenPath(CFolderNamesLook::SLook& look) {
-    const std::string& path = look.folder;
-    if (path.empty() || path.front() != '/')
-        return CDescriptor();
-    CDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    look.Answered();
-    std::size_t from = 0;
-    while (at.Valid() && from < path.size()) {
-        const std::size_t end = std::min(path.find('/', from), path.size());
-        const std::string step = path.substr(from, end - from);
-        from = end + 1;
-        if (step.empty())
-            continue;
-        at = CDescriptor(::openat(at.Get(), step.c_str(), O_PATH | O_CLOEXEC));
-        look.Answered();
-    }
-    return at;
+    return OpenPathStepByStep(look.folder, O_PATH, [&look] { look.Answered(); });
 }
 
 // The names of the folder's entries, read a part at a time.
