@@ -451,11 +451,10 @@ std::string CUnfinishedRuns::KeepCopy(const SNote& note, int& error) const {
             break;
     }
     // No room beside the file, or a folder the operator may not write into: the program folder
-    // keeps it, made new.
-    const std::string name = FileNameOf(note.path);
+    // keeps it, made new, under the name it would have had beside the file. The file dialogs take a
+    // sample by its extension, so a name ending in anything else could not be opened there.
     for (int n = 1; n <= kMostKeptNames; ++n) {
-        const std::string kept =
-            m_folder + "/" + name + kKeptMark + (n > 1 ? " " + std::to_string(n) : "") + ")";
+        const std::string kept = m_folder + "/" + FileNameOf(KeptCopyPathOf(note.path, n));
         std::error_code ec;
         NPlatform::SPlainFile made;
         if (Step("keep", kept) &&
