@@ -1,5 +1,6 @@
 // A pass-through FUSE file system whose calls can be held, as a share that does not answer holds
-// them, or answered late, as a slow share answers them.
+// them, answered late, as a slow share answers them, or whose reads fail, as those of a share whose
+// connection drops do.
 #define FUSE_USE_VERSION 312
 #include "support/FuseShare.h"
 
@@ -11,6 +12,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -43,6 +45,33 @@ struct CFuseShare::SState {
     int held = 0;
     std::set<pid_t> callers;
     std::chrono::steady_clock::duration delay{};
+    // Read calls still answered before failing ones, and those to fail (kEveryRead: all).
+    int readsBeforeFailing = 0;
+    int readsToFail = 0;
+    int readCalls = 0;
+    int failedReads = 0;
+    bool readThrough = false;
+
+    // Whether this read call fails, as the share's reads now do.
+    bool FailsRead() {
+        const std::lock_guard lock(mutex);
+        ++readCalls;
+        if (readsToFail == 0)
+            return false;
+        if (readsBeforeFailing > 0) {
+            --readsBeforeFailing;
+            return false;
+        }
+        if (readsToFail > 0)
+            --readsToFail;
+        ++failedReads;
+        return true;
+    }
+
+    bool ReadsThrough() const {
+        const std::lock_guard lock(mutex);
+        return readThrough;
+    }
 
     // Holds the call of this kind from the caller (a thread) while such calls are stalled.
     void Gate(unsigned call, pid_t caller) {
@@ -217,12 +246,19 @@ int SetTimes(const char* path, const struct timespec times[2], struct fuse_file_
     return result == 0 ? 0 : Failed();
 }
 
+// A file opened past the kernel's cache hands every read to the share.
+void KeepOpened(struct fuse_file_info* file, int fd) {
+    file->fh = static_cast<std::uint64_t>(fd);
+    if (State().ReadsThrough())
+        file->direct_io = 1;
+}
+
 int Create(const char* path, mode_t mode, struct fuse_file_info* file) {
     Gate(kOpenCalls);
     const int fd = open(Backed(path).c_str(), file->flags, mode);
     if (fd < 0)
         return Failed();
-    file->fh = static_cast<std::uint64_t>(fd);
+    KeepOpened(file, fd);
     return 0;
 }
 
@@ -231,12 +267,14 @@ int Open(const char* path, struct fuse_file_info* file) {
     const int fd = open(Backed(path).c_str(), file->flags);
     if (fd < 0)
         return Failed();
-    file->fh = static_cast<std::uint64_t>(fd);
+    KeepOpened(file, fd);
     return 0;
 }
 
 int Read(const char* /*path*/, char* buffer, size_t size, off_t offset, struct fuse_file_info* file) {
     Gate(kReadCalls);
+    if (State().FailsRead())
+        return -EIO;
     const ssize_t read = pread(static_cast<int>(file->fh), buffer, size, offset);
     return read < 0 ? Failed() : static_cast<int>(read);
 }
@@ -409,6 +447,8 @@ void CFuseShare::Answer() {
         const std::lock_guard lock(m_state->mutex);
         m_state->stalled = 0;
         m_state->answersAt.reset();
+        m_state->readsBeforeFailing = 0;
+        m_state->readsToFail = 0;
     }
     m_state->changed.notify_all();
 }
@@ -419,6 +459,27 @@ void CFuseShare::Slow(std::chrono::steady_clock::duration delay) {
         m_state->delay = delay;
     }
     m_state->changed.notify_all();
+}
+
+void CFuseShare::FailReads(int count, int after) {
+    const std::lock_guard lock(m_state->mutex);
+    m_state->readsBeforeFailing = std::max(after, 0);
+    m_state->readsToFail = count < 0 ? kEveryRead : count;
+}
+
+void CFuseShare::ReadThrough() {
+    const std::lock_guard lock(m_state->mutex);
+    m_state->readThrough = true;
+}
+
+int CFuseShare::ReadCalls() const {
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->readCalls;
+}
+
+int CFuseShare::FailedReads() const {
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->failedReads;
 }
 
 bool CFuseShare::Stalled() const {

@@ -3,8 +3,11 @@
 // mounted on a fresh temporary folder, that passes every call through to a backing folder and, once
 // told to stall, holds the chosen calls (file status, listing, opening, reading) until it is told
 // to answer again, and, once told to be slow, answers every call only after a delay, as a share far
-// away or under load does. The kernel keeps no name or attribute of it, so every look at a path below the
-// mount reaches it, whoever looks: the program's own calls and the toolkit's alike.
+// away or under load does, and, once told to fail reads, fails them with EIO, as a share whose
+// connection drops does. The kernel keeps no name or attribute of it, so every look at a path below the
+// mount reaches it, whoever looks: the program's own calls and the toolkit's alike. Files opened
+// after ReadThrough keep no data in the kernel either, so that each read the program makes reaches
+// the share as one or more read calls, and a read the share fails fails the program's read.
 // The destructor lets every held call answer, then unmounts. Where the system has no FUSE (no
 // /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
 #include <chrono>
@@ -48,10 +51,23 @@ public:
     // share then fails its test instead of hanging it.
     void Stall(unsigned calls = kStatusCalls,
                std::optional<std::chrono::steady_clock::duration> silence = std::nullopt);
+    // Lets every held call answer, and ends failing reads.
     void Answer();
     // From now on every call (whatever its kind, held or not) is answered only after the delay, each
     // on its own: calls made side by side wait side by side. A zero delay answers at once again.
     void Slow(std::chrono::steady_clock::duration delay);
+
+    // From now on, once `after` more read calls are answered, the next `count` read calls fail with
+    // EIO, and with kEveryRead every one from then on, until Answer. Calls held by a stall count
+    // once they are let go.
+    static constexpr int kEveryRead = -1;
+    void FailReads(int count, int after = 0);
+    // Files opened from now on are read past the kernel's cache (each read of the program reaches
+    // the share); those opened before keep what the kernel holds of them.
+    void ReadThrough();
+    // The read calls that reached the share since the mount, and those of them it failed.
+    int ReadCalls() const;
+    int FailedReads() const;
 
     // Neither Answer nor the silence's end has let the share answer yet.
     bool Stalled() const;

@@ -1,7 +1,9 @@
-// stallshare [--slow MS] BACKING MOUNTPOINT: a share of BACKING on MOUNTPOINT (an empty folder) for
-// a trial of the running program by hand. With --slow every call is answered only MS milliseconds
-// after it came. SIGUSR1 stalls the share's file status (every look up and stat of a
-// path below it waits), SIGUSR2 lets it answer again; SIGINT or SIGTERM unmounts and ends.
+// stallshare [--slow MS] [--reads] BACKING MOUNTPOINT: a share of BACKING on MOUNTPOINT (an empty
+// folder) for a trial of the running program by hand. With --slow every call is answered only MS
+// milliseconds after it came. SIGUSR1 stalls the share's file status (every look up and stat of a
+// path below it waits), SIGUSR2 lets it answer again; SIGINT or SIGTERM unmounts and ends. With
+// --reads every read of a file opened on the share reaches it, SIGRTMIN fails the next two reads
+// with EIO and SIGRTMIN+1 every read from then on, until SIGUSR2.
 #include "support/FuseShare.h"
 
 #include <chrono>
@@ -15,6 +17,12 @@
 
 int main(int argc, char** argv) {
     long slowMs = 0;
+    bool reads = false;
+    if (argc >= 2 && std::string(argv[1]) == "--reads") {
+        reads = true;
+        ++argv;
+        --argc;
+    }
     if (argc == 5 && std::string(argv[1]) == "--slow") {
         char* end = nullptr;
         slowMs = std::strtol(argv[2], &end, 10);
@@ -24,16 +32,17 @@ int main(int argc, char** argv) {
         argc -= 2;
     }
     if (argc != 3) {
-        std::cerr << "usage: stallshare [--slow MS] BACKING MOUNTPOINT\n"
+        std::cerr << "usage: stallshare [--reads] [--slow MS] BACKING MOUNTPOINT\n"
                      "  --slow MS answers every call MS milliseconds after it came,\n"
                      "  SIGUSR1 stalls file status below MOUNTPOINT, SIGUSR2 answers again,\n"
-                     "  SIGINT or SIGTERM unmounts and ends\n";
+                     "  SIGINT or SIGTERM unmounts and ends;\n"
+                     "  --reads: SIGRTMIN fails the next two reads, SIGRTMIN+1 every read\n";
         return 2;
     }
     // The signals are taken here, one at a time, never by the share's threads.
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int signal : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM})
+    for (const int signal : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM, SIGRTMIN, SIGRTMIN + 1})
         sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
@@ -43,6 +52,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     share.Slow(std::chrono::milliseconds(slowMs));
+    if (reads)
+        share.ReadThrough();
     std::cout << "stallshare: " << argv[1] << " on " << share.MountPoint() << ", process " << getpid();
     if (slowMs > 0)
         std::cout << ", every call answered after " << slowMs << " ms";
@@ -54,10 +65,16 @@ int main(int argc, char** argv) {
         if (signal == SIGUSR1) {
             share.Stall(NFuseShare::kStatusCalls);
             std::cout << "stallshare: file status stalled" << std::endl;
+        } else if (reads && signal == SIGRTMIN) {
+            share.FailReads(2);
+            std::cout << "stallshare: the next two reads fail" << std::endl;
+        } else if (reads && signal == SIGRTMIN + 1) {
+            share.FailReads(NFuseShare::CFuseShare::kEveryRead);
+            std::cout << "stallshare: every read fails" << std::endl;
         } else if (signal == SIGUSR2) {
             share.Answer();
             std::cout << "stallshare: answering" << std::endl;
-        } else {
+        } else if (signal == SIGINT || signal == SIGTERM) {
             std::cout << "stallshare: unmounting" << std::endl;
             return 0;
         }

@@ -138,17 +138,29 @@ void CSubsetFile::OpenExisting(int mode) {
         return;
     }
     CSubsetFileHeader header;
+    errno = 0;
     if (!header.Read(*m_stream) || !CheckSubsetHeader(header)) {
+        // A header the system could not read now says nothing of the file: the user is told the
+        // system's reason, not that the file is no document.
+        const bool readFailed = m_stream->bad();
+        const int error = readFailed ? SystemError() : ERR_INVALID;
         CloseFile();
-        m_lastError = ERR_INVALID;
+        if (readFailed)
+            OnError(error);
+        else
+            m_lastError = error;
         return;
     }
     m_header = header;
     m_directory = std::make_unique<CDirectory>(*this, header.IsLegacyVersion());
     m_valid = m_directory->GetResult() != 0 && ValidateDirectory();
     if (!m_valid) {
+        const bool directoryReadFailed = m_directory->GetResult() == 0 && m_lastError != ERR_INVALID;
         m_directory.reset();
         CloseFile();
+        // As with the header: a directory the system could not read now is no damage.
+        if (directoryReadFailed)
+            OnError(m_lastError);
         return;
     }
     m_attributes = std::make_unique<CFAttrSubset>(this);
@@ -309,18 +321,28 @@ int CSubsetFile::ReadFromFile(CSubsetItem& item, WORD type) {
     }
     const int error = MayRead(static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(length))
                           ? ReadSubsetSegment(*m_stream, type, offset, static_cast<DWORD>(length), item)
-                          : EIO;
-    if (error == EIO && type == kDirectoryType) {
-        // A directory whose body cannot be read as one fails the open like a damaged header.
-        m_lastError = ERR_INVALID;
-        return ERR_INVALID;
+                          : SystemError();
+    if (error != 0 && type == kDirectoryType) {
+        // A directory whose bytes do not read as one fails the open like a damaged header; one the
+        // system could not read now fails it with the system's reason, which says nothing of the file.
+        m_lastError = IsDamageError(error) ? ERR_INVALID : error;
+        return m_lastError;
     }
     if (error == 0) {
         m_unreadable.erase(type);
+        m_readFailed.erase(type);
         m_readErrors.erase(type);
         return 0;
     }
-    m_unreadable.insert(type);
+    // Only bytes that say so make a part damaged; a read the system failed is read again when the
+    // part is next needed.
+    if (IsDamageError(error)) {
+        m_unreadable.insert(type);
+        m_readFailed.erase(type);
+    } else {
+        m_readFailed.insert(type);
+        m_unreadable.erase(type);
+    }
     m_readErrors[type] = error;
     if (m_readReportHolds > 0)
         m_lastError = error;
@@ -1524,6 +1546,7 @@ bool CSubsetFile::ReadAgainFromDisk() {
     m_committedAttributes = CFAttrGroup();
     m_knownNotHeld.clear();
     m_unreadable.clear();
+    m_readFailed.clear();
     m_readErrors.clear();
     m_committedEnd = 0;
     m_committedSize = 0;

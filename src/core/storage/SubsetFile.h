@@ -111,10 +111,14 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
     // Some directory entries were unusable and left out; the file was opened read-only.
     bool IsDamaged() const { return m_damaged; }
-    // Subsets listed in the directory whose body failed to read the last time it was read, and
-    // which a reader therefore got from elsewhere (the default file) or not at all.
+    // Subsets listed in the directory whose bytes were found damaged the last time they were read,
+    // and which a reader therefore got from elsewhere (the default file) or not at all.
     const std::set<WORD>& GetUnreadableTypes() const { return m_unreadable; }
-    // Why a type of GetUnreadableTypes failed to read; 0 for a type that read.
+    // Subsets whose last read the system failed (an I/O error, a share that dropped): nothing is
+    // known of their bytes, and a reader got them from elsewhere or not at all. Read again, such a
+    // subset leaves the set.
+    const std::set<WORD>& GetReadFailedTypes() const { return m_readFailed; }
+    // Why a type of GetUnreadableTypes or GetReadFailedTypes failed to read; 0 for a type that read.
     int GetReadError(WORD type) const;
     // While held, a subset whose body fails to read is noted (GetUnreadableTypes, GetReadError)
     // but not reported: a document that reads all its parts tells the user once, naming those it
@@ -380,6 +384,7 @@ private:
     std::vector<CSeqFileSegment*> m_segments;
     bool m_damaged = false;
     std::set<WORD> m_unreadable;
+    std::set<WORD> m_readFailed;
     std::map<WORD, int> m_readErrors;
     int m_readReportHolds = 0;
     int m_errorReportHolds = 0;

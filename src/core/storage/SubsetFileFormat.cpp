@@ -107,29 +107,51 @@ bool CSegmentHeader::Read(std::istream& is) {
     return true;
 }
 
+namespace {
+
+// A read the system failed (an I/O error: the stream's buffer saw read() fail and the stream went
+// bad) says nothing of the file's bytes; one that ended early or read bytes that do not fit does.
+int FailedReadError(const std::istream& is, int damage) {
+    return is.bad() ? SystemError() : damage;
+}
+
+} // namespace
+
+bool NSubsetFile::IsDamageError(int code) {
+    return code == ERR_SEEK || code == ERR_SEGMENT || code == ERR_INVALID || code == ERR_SIZE;
+}
+
 int ReadSubsetSegment(std::istream& is, WORD type, std::int64_t offset, DWORD length, CDataContainer& item) {
     is.clear();
-    if (offset < 0 || !is.seekg(offset) || is.tellg() != std::streampos(offset))
+    errno = 0;
+    if (offset < 0)
         return NSubsetFile::ERR_SEEK;
+    if (!is.seekg(offset) || is.tellg() != std::streampos(offset))
+        return FailedReadError(is, NSubsetFile::ERR_SEEK);
     CSegmentHeader header;
-    if (!header.Read(is) || header.type != type || header.length != length)
+    if (!header.Read(is))
+        return FailedReadError(is, NSubsetFile::ERR_SEGMENT);
+    if (header.type != type || header.length != length)
         return NSubsetFile::ERR_SEGMENT;
     std::string body;
-    errno = 0;
     // One look at what remains: each costs the file three seeks and the read buffer, and every
     // part of a document opened is one segment.
     const std::optional<std::uint64_t> left = NStream::Remaining(is);
-    if (!is || (left && *left < length))
+    if (!is)
+        return FailedReadError(is, NSubsetFile::ERR_SEGMENT);
+    // A file shorter than its directory says is damaged.
+    if (left && *left < length)
         return NSubsetFile::ERR_SEGMENT;
     if (left) {
         body.resize(length);
         if (!is.read(body.data(), static_cast<std::streamsize>(length)))
-            return SystemError();
+            return FailedReadError(is, NSubsetFile::ERR_SEGMENT);
     } else if (!NStream::ReadBytes(is, length, body)) {
-        return SystemError();
+        return FailedReadError(is, NSubsetFile::ERR_SEGMENT);
     }
+    // The body is in memory: an item that cannot read it was handed bytes that are not its own.
     std::istringstream bodyStream(std::move(body), std::ios::binary);
     if (item.Read(bodyStream) == 0)
-        return EIO;
+        return NSubsetFile::ERR_SEGMENT;
     return 0;
 }

@@ -38,6 +38,12 @@ enum EError : int {
     ERR_NOT_A_FILE = 1013,     // a pipe, socket or device, which is never opened as a document
 };
 
+// The error of a subset's read says that the file's bytes are damaged (a segment header or a body
+// that does not fit the directory, a file shorter than it says); any other error is a read the
+// system failed now (an I/O error, a share that dropped), which says nothing of the file and may
+// pass when the subset is read again.
+bool IsDamageError(int code);
+
 } // namespace NSubsetFile
 
 // The file header. The times and the directory fields are signed 32-bit, as stored.
@@ -85,6 +91,7 @@ public:
 
 // Reads the segment of a subset at `offset`: its header must carry the type and the length the
 // directory gave, and the body, `length` bytes, is handed to the item's Read from memory, so that a
-// body reader never reads into the next segment. 0 when read; otherwise ERR_SEEK, ERR_SEGMENT (also
-// for a body that runs past the end of the file) or a system error number.
+// body reader never reads into the next segment. 0 when read; ERR_SEEK or ERR_SEGMENT when the
+// bytes say the file is damaged (a header that does not match, a body that runs past the end of
+// the file or that the item cannot read); a system error number when the system failed the read.
 int ReadSubsetSegment(std::istream& is, WORD type, std::int64_t offset, DWORD length, CDataContainer& item);

@@ -37,6 +37,7 @@
 #include <boost/format.hpp>
 
 #include <iterator>
+#include <set>
 #include <utility>
 
 namespace {
@@ -53,6 +54,7 @@ CStr NumberText(int value) {
 }
 
 constexpr UINT kIdsSamplePartsDamaged = 2206;
+constexpr UINT kIdsSampleNotReadNow = 2197;
 constexpr UINT kIdsSampleRecord = 2200;
 constexpr UINT kIdsIdSettings = 2198;
 constexpr UINT kIdsOtherPart = 2199;
@@ -91,9 +93,9 @@ CStr UnreadablePartNames(const CSubsetFile& file) {
 }
 
 // Each part's own reason goes to the application log, for whoever looks into the file later.
-void LogReadErrors(const CSubsetFile& file) {
+void LogReadErrors(const CSubsetFile& file, const std::set<WORD>& types) {
     const CStr path = file.GetFileSpec().GetDisplayPath();
-    for (const WORD type : file.GetUnreadableTypes()) {
+    for (const WORD type : types) {
         const int code = file.GetReadError(type);
         CStr reason = PartName(type);
         reason += CStr(u": ");
@@ -155,6 +157,8 @@ void CT2Sample::CompleteOpen(bool bind) {
         if (complete && file && IsMethodFile(*file))
             ReadMethodPenetrometer(*file);
     }
+    if (complete)
+        ReadFailedPartsAgain(file);
     // The parts read themselves as they were made; one that failed stands in with other data.
     if (NoteUnreadableParts(file))
         return;
@@ -162,21 +166,36 @@ void CT2Sample::CompleteOpen(bool bind) {
         ApplyEnteredDataStatus();
 }
 
+void CT2Sample::ReadFailedPartsAgain(CSubsetFile* file) {
+    if (!file || file->GetReadFailedTypes().empty() || !file->GetUnreadableTypes().empty())
+        return;
+    const CHeldReadReports held(file);
+    if (ReadSampleParts(file) && IsMethodFile(*file))
+        ReadMethodPenetrometer(*file);
+}
+
 bool CT2Sample::NoteUnreadableParts(const CSubsetFile* file) {
-    if (!file || file->GetUnreadableTypes().empty())
+    if (!file || (file->GetUnreadableTypes().empty() && file->GetReadFailedTypes().empty()))
         return false;
+    const bool damaged = !file->GetUnreadableTypes().empty();
+    const std::set<WORD>& failed = damaged ? file->GetUnreadableTypes() : file->GetReadFailedTypes();
     // Information that could not be read stands in with the default sample's, whose identifier is
     // only a template: the sample keeps the identifier its file is listed under.
-    if (file->GetUnreadableTypes().count(kT2SampleInfoType) != 0 && IsRoot())
+    if (failed.count(kT2SampleInfoType) != 0 && IsRoot())
         SetText(file->GetAttribute(SAMPLE_ATTR_IDENT));
     if (m_damaged)
         return true;
     m_damaged = true;
     // One message for the whole file, whatever number of parts failed and however often each was
-    // read: which parts, and that the window is read-only.
-    LogReadErrors(*file);
-    PostUserMessage(CStr(FormatFromResource(kIdsSamplePartsDamaged) % GetFileSpec().GetDisplayPath() %
-                         UnreadablePartNames(*file).ToWide()));
+    // read: which parts, and that the window is read-only. A read the system failed says nothing
+    // of the file, which is not called damaged for it.
+    LogReadErrors(*file, failed);
+    if (damaged)
+        PostUserMessage(CStr(FormatFromResource(kIdsSamplePartsDamaged) % GetFileSpec().GetDisplayPath() %
+                             UnreadablePartNames(*file).ToWide()));
+    else
+        PostUserMessage(CStr(FormatFromResource(kIdsSampleNotReadNow) % GetFileSpec().GetDisplayPath() %
+                             FileErrorText(file->GetReadError(*failed.begin())).ToWide()));
     return true;
 }
 

@@ -130,8 +130,10 @@ protected:
     // The sample's own sequence; the default sample and the method put the numbering first.
     bool ReadSampleParts(CSubsetFile* file);
     bool WriteSampleParts(CSubsetFile* file);
-    // A part of the file failed to read: the sample is damaged, and says so once, naming the parts.
-    // True when it is.
+    // A part of the file failed to read: its bytes are damaged, and the sample says so once,
+    // naming the parts, or the system could not read it now, and the sample says that. Either way
+    // what stands in for the part is not the file's content, and nothing is written. True when a
+    // part failed.
     bool NoteUnreadableParts(const CSubsetFile* file);
 
 private:
@@ -140,6 +142,9 @@ private:
     bool IsMethodFile(const CSubsetFile& file) const;
     void ReadMethodPenetrometer(CSubsetFile& file);
     bool RefuseDamagedWrite() const;
+    // Parts the system could not read while the sample was opened, the file sound as far as it
+    // was read, are read once more: nothing was edited yet that the read could take away.
+    void ReadFailedPartsAgain(CSubsetFile* file);
 
     std::unique_ptr<CT2SampleInfo> m_info;
     std::unique_ptr<CT2AnalysisCond> m_conditions;

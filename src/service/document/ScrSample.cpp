@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int kCompactPathChars = 54;
+constexpr UINT kIdsTestNotReadNow = 2197;
 constexpr WORD kClearedStatus = 8;
 
 bool IsListingWithoutData(WORD status) {
@@ -126,10 +127,36 @@ void CScrSample::CheckDamage() {
     CSubsetFile* file = GetSubsetFile();
     if (!IsBound() || !file)
         return;
+    if (!HasFailedPart(*file))
+        return;
+    // Bytes found damaged stay damaged; a read the system failed is made once more while nothing
+    // was edited yet that it could take away.
+    if (file->GetUnreadableTypes().empty() && !file->GetReadFailedTypes().empty()) {
+        const CHeldReadReports held(file);
+        if (ReadParts(file) && !HasFailedPart(*file))
+            return;
+    }
+    if (file->GetUnreadableTypes().empty() && !file->GetReadFailedTypes().empty())
+        MarkNotReadNow(*file);
+    else
+        MarkDamaged();
+}
+
+bool CScrSample::HasFailedPart(const CSubsetFile& file) const {
     const bool partFailed = (m_conditions && m_conditions->IsReadFailed()) ||
                             (m_reportOptions && m_reportOptions->IsReadFailed());
-    if (partFailed || !file->GetUnreadableTypes().empty())
-        MarkDamaged();
+    return partFailed || !file.GetUnreadableTypes().empty() || !file.GetReadFailedTypes().empty();
+}
+
+void CScrSample::MarkNotReadNow(const CSubsetFile& file) {
+    if (m_damaged)
+        return;
+    // What stands in for the parts is not the file's content, so nothing is written; but the file
+    // is not called damaged for a read the system failed.
+    m_damaged = true;
+    const int error = file.GetReadError(*file.GetReadFailedTypes().begin());
+    PostUserMessage(CStr(FormatFromResource(kIdsTestNotReadNow) % GetFileSpec().GetDisplayPath() %
+                         FileErrorText(error).ToWide()));
 }
 
 void CScrSample::MarkDamaged() {
@@ -216,8 +243,14 @@ bool CScrSample::ReadParts(CSubsetFile* file) {
 bool CScrSample::ReadSubset(CSubsetFile* file) {
     const bool read = ReadParts(file);
     // What failed to read is never written back over the file as defaults.
-    if (!read || (file && !file->GetUnreadableTypes().empty()))
+    if (file && (!read || !file->GetUnreadableTypes().empty() || !file->GetReadFailedTypes().empty())) {
+        if (file->GetUnreadableTypes().empty() && !file->GetReadFailedTypes().empty())
+            MarkNotReadNow(*file);
+        else
+            MarkDamaged();
+    } else if (!read) {
         MarkDamaged();
+    }
     return read;
 }
 

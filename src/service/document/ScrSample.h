@@ -84,7 +84,13 @@ protected:
 private:
     bool ReadParts(CSubsetFile* file);
     void MarkDamaged();
+    // The system could not read a part now: the test is read-only, and says why, without calling
+    // the file damaged.
+    void MarkNotReadNow(const CSubsetFile& file);
+    // A part that failed to read when the test was opened (bytes found damaged, or a read the
+    // system failed) makes the test read-only; a failed read is made once more first.
     void CheckDamage();
+    bool HasFailedPart(const CSubsetFile& file) const;
     // The subset file takes its plain subsets up to the segments of the script and the list.
     void SetSegmentThreshold();
     CReportDataItemBase* AddContents(CReportTypeData* reportType, CReportModel* model,

@@ -1322,3 +1322,69 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Bytes up to `failAt` read; a read past them fails as the system's read of a share that dropped
+// fails it: the file buffer gives up with errno set, and the stream goes bad.
+class CFailingReadBuf : public std::streambuf {
+public:
+    CFailingReadBuf(std::string bytes, std::size_t failAt) : m_bytes(std::move(bytes)), m_failAt(failAt) {
+        setg(m_bytes.data(), m_bytes.data(), m_bytes.data());
+    }
+
+protected:
+    int_type underflow() override {
+        const std::size_t at = static_cast<std::size_t>(gptr() - eback());
+        if (at >= m_failAt) {
+            errno = EIO;
+            throw std::ios_base::failure("read failed", std::error_code(EIO, std::generic_category()));
+        }
+        setg(eback(), gptr(), m_bytes.data() + std::min(m_failAt, m_bytes.size()));
+        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+        const off_type size = static_cast<off_type>(m_bytes.size());
+        const off_type at = offset + (dir == std::ios_base::end   ? size
+                                      : dir == std::ios_base::cur ? gptr() - eback()
+                                                                  : 0);
+        if (!(which & std::ios_base::in) || at < 0 || at > size)
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + at, eback() + at);
+        return pos_type(at);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_failAt;
+};
+
+// Only bytes that say so make a segment damaged: a header or a body the system failed to read is
+// the system's error, which a later read may pass; a body the item cannot read is damage.
+TEST_F(SubsetFileTest, ASegmentTheSystemFailedToReadIsNoDamage) {
+    const std::string body = BlobImage(5, std::string(300, 'p'));
+    std::ostringstream headerStream(std::ios::binary);
+    ASSERT_TRUE((CSegmentHeader{5, static_cast<DWORD>(body.size())}.Write(headerStream)));
+    const std::string segment = std::string(7, 'x') + headerStream.str() + body;
+    const std::string garbage = std::string(7, 'x') + headerStream.str() + std::string(body.size(), '\xFF');
+    struct SCase {
+        const char* name;
+        const std::string* bytes;
+        std::size_t failAt;
+        int error;
+    };
+    const SCase cases[] = {
+        {"header read fails", &segment, 10, EIO},
+        {"body read fails", &segment, 7 + 18 + 20, EIO},
+        {"read whole", &segment, segment.size(), 0},
+        {"body the item cannot read", &garbage, garbage.size(), NSubsetFile::ERR_SEGMENT},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFailingReadBuf buffer(*c.bytes, c.failAt);
+        std::istream stream(&buffer);
+        CBlobItem item(5, "stale");
+        EXPECT_EQ(ReadSubsetSegment(stream, 5, 7, static_cast<DWORD>(body.size()), item), c.error);
+    }
+}

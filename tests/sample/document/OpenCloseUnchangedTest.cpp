@@ -1,12 +1,13 @@
-// A penetrometer file, a material file, a sample and a method, each opened by File > Open in the
-// running program and closed again without a change: the file is only looked at, so its bytes and
-// its modification time stay as they were.
+// A penetrometer file, a material file, a sample, a method and a service test, each opened by
+// File > Open in the running program and closed again without a change: the file is only looked at, so its
+// bytes and its modification time stay as they were.
 #include "tests/sample/document/SampleAppFixture.h"
 
 #include "core/catalogue/FileSubsystem.h"
 #include "sample/document/T2Sample.h"
 #include "sample/material/T2MaterialProp.h"
 #include "sample/measured/T2PenetrometerProp.h"
+#include "service/document/ScrSample.h"
 #include "tests/support/SaveStepsWindows.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace NOpenCloseUnchangedTest {
 
 using namespace NSampleAppTest;
 
-enum class EKind { Penetrometer, Material, Sample, Method };
+enum class EKind { Penetrometer, Material, Sample, Method, ServiceTest };
 
 struct SKindCase {
     const char* name;
@@ -80,6 +81,16 @@ protected:
             ASSERT_TRUE(method->WriteToFile(CFileSpec::NullSpec()));
             return;
         }
+        case EKind::ServiceTest: {
+            CScrSample test(0, catalogue, spec, HUB_EXCLUSIVE, true);
+            ASSERT_TRUE(test.IsBound());
+            test.SetDefaults();
+            test.SetText(CStr(u"Looked-at test"));
+            ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+            test.SetText(CStr(u"Looked-at test 2"));
+            ASSERT_TRUE(test.WriteToFile(CFileSpec::NullSpec()));
+            return;
+        }
         }
     }
 };
@@ -114,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OpenCloseUnchangedTest,
                          ::testing::Values(SKindCase{"Sample", EKind::Sample, "LOOKED.SMP"},
                                            SKindCase{"Method", EKind::Method, "LOOKED.MTH"},
                                            SKindCase{"Penetrometer", EKind::Penetrometer, "LOOKED.PEN"},
-                                           SKindCase{"Material", EKind::Material, "LOOKED.MTP"}),
+                                           SKindCase{"Material", EKind::Material, "LOOKED.MTP"},
+                                           SKindCase{"ServiceTest", EKind::ServiceTest, "LOOKED.SVT"}),
                          CaseName);
 
 } // namespace NOpenCloseUnchangedTest

@@ -383,7 +383,7 @@ TEST_F(T2SampleTest, SampleWithADamagedPartOpensReadOnlyAndIsNeverSavedOver) {
         // One message, naming the part.
         EXPECT_TRUE(Shown(CStr(FormatFromResource(2206) % Spec("bad.smp").GetDisplayPath() % CStr(1821u))));
         EXPECT_EQ(messages.shown.size() - static_cast<std::size_t>(messages.Count(UMK_LOG)), 1u);
-        EXPECT_TRUE(messages.Saw(UMK_LOG, CStr(u"error 5")))
+        EXPECT_TRUE(messages.Saw(UMK_LOG, CStr(u"error 1003")))
             << "the part's own reason goes to the application log";
         // The parts that read keep their data.
         EXPECT_EQ(sample->GetT2CollectedData()->GetIntrusionData().GetPointCount(), 2);

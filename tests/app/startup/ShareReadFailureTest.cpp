@@ -1,0 +1,353 @@
+// A sample's, a method's and a service test's window in the running program, its file on a share
+// whose reads fail with an I/O error (its connection drops) twice in a row or from some read on,
+// at every read of a save or of the open in turn, and which then answers again. A sound file is
+// never called damaged for that: the window stays editable, and the close's Yes saves the edit
+// once the share answers. A file whose bytes are altered still is called damaged.
+#include "tests/runs/endtoend/AnalysisRunRig.h"
+#include "tests/service/ServiceTestControllerProgram.h"
+
+#include "core/storage/SubsetFile.h"
+#include "forms/FormTestSupport.h"
+#include "forms/editors/Container.h"
+#include "sample/document/HgPoroBasicSampleEditor.h"
+#include "sample/document/T2Sample.h"
+#include "sample/info/T2SampleInfo.h"
+#include "service/document/ScrSample.h"
+#include "service/document/ScrSampleInfo.h"
+#include "service/editors/ScrSimpleSampleEditor.h"
+#include "service/recorded/ScrCollDataBlock.h"
+#include "support/FuseShare.h"
+#include "tests/app/MenuBarSupport.h"
+#include "tests/core/ContainerCheck.h"
+#include "tests/support/SaveStepsWindows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace NShareReadFailureTest {
+
+using namespace NSaveStepsWindows;
+using NFuseShare::CFuseShare;
+
+constexpr UINT kSaveAsCommand = 1000;
+constexpr int kSampleIdField = 1012;
+constexpr int kSampleMassField = 1110;
+constexpr int kTestNameField = 1012;
+constexpr int kTestNextField = 1043;
+constexpr int kEveryRead = CFuseShare::kEveryRead;
+// More reads than any save or open of these documents makes: the walk ends well before.
+constexpr int kMostReads = 2000;
+
+enum class EDocument { Sample, Method, ServiceTest };
+enum class EStage { Save, Open };
+
+struct SReadsCase {
+    const char* name;
+    EDocument document;
+    EStage stage;
+    // How many reads fail in a row from the failing one on; kEveryRead: all of them.
+    int failures;
+};
+
+void PrintTo(const SReadsCase& readsCase, std::ostream* os) {
+    *os << readsCase.name;
+}
+
+std::u16string Wide(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+CFileSpec SpecAt(const std::string& path) {
+    return CFileSpec(CStr(Wide(path)));
+}
+
+// A box since `from` in which the document calls its file damaged (a service test's says part of
+// it cannot be read) or names the format's error of a directory that does not match the file. The
+// file dialog's own look at the file's first bytes, before the document reads it, is not the
+// document's matter and is not looked at here.
+bool CalledDamaged(const NCatalogueTest::CMessageRecorder& messages, std::size_t from) {
+    for (std::size_t i = from; i < messages.shown.size(); ++i) {
+        const auto& [kind, text] = messages.shown[i];
+        if (kind < UMK_OK || text.Find(CStr(u"is not a file of this program")) >= 0)
+            continue;
+        if (text.Find(CStr(u"damaged")) >= 0 || text.Find(CStr(u"cannot be read")) >= 0 ||
+            text.Find(CStr(u"error 1003")) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// What a document kind needs of the program that shows it: an edit typed into its window, and the
+// value that edit leaves in the file as a reader of its own finds it.
+struct SDocumentSteps {
+    std::function<bool(CContainer&)> edit;
+    std::function<std::string(const CFileSpec&)> valueOnDisk;
+    std::function<bool(CContainer&)> damaged;
+};
+
+// The walk shared by every kind: a copy of the sound original on the share for each failing read,
+// the window opened, edited and saved (or only opened) while the share fails reads from that read
+// on, then the share answering and the window closed with Yes.
+class CShareWalk {
+public:
+    CShareWalk(CMainFrameBase* frame, NPlatform::CScriptedFileDialogRunner& files, COperator& answers,
+               CFuseShare& share, const std::string& backing)
+        : m_frame(frame), m_files(files), m_operator(answers), m_share(share), m_backing(backing) {}
+
+    void Walk(const std::string& original, const SReadsCase& readsCase, const SDocumentSteps& steps,
+              const std::string& edited) {
+        const std::string extension = std::filesystem::path(original).extension().string();
+        bool completed = false;
+        for (int failing = 0; !completed && failing < kMostReads; ++failing) {
+            const std::string name = "R" + std::to_string(failing) + extension;
+            std::filesystem::copy_file(original, m_backing + "/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+            const CFileSpec spec = SpecAt(m_share.MountPoint() + "/" + name);
+            const std::size_t before = m_operator.shown.size();
+            const int readsBefore = m_share.ReadCalls();
+            CContainer* window = nullptr;
+            if (readsCase.stage == EStage::Open) {
+                m_share.FailReads(readsCase.failures, failing);
+                window = OpenWindowOf(m_frame, m_files, spec);
+                completed = m_share.ReadCalls() - readsBefore <= failing;
+                m_share.Answer();
+                EXPECT_FALSE(CalledDamaged(m_operator, before)) << "read " << failing;
+                // An open that could not read its file says so and writes nothing; opened again
+                // once the share answers, the file is there.
+                if (window && !window->GetDataObject()->IsEditable()) {
+                    EXPECT_GT(m_operator.shown.size(), before) << "read " << failing << ": nothing said";
+                    CloseWindow(*window);
+                    window = nullptr;
+                }
+                if (!window)
+                    window = OpenWindowOf(m_frame, m_files, spec);
+                ASSERT_NE(window, nullptr) << "read " << failing;
+                ASSERT_TRUE(steps.edit(*window)) << "read " << failing;
+            } else {
+                window = OpenWindowOf(m_frame, m_files, spec);
+                ASSERT_NE(window, nullptr) << "read " << failing;
+                ASSERT_TRUE(steps.edit(*window)) << "read " << failing;
+                const int readsAtSave = m_share.ReadCalls();
+                m_share.FailReads(readsCase.failures, failing);
+                ClickSave(*window);
+                completed = m_share.ReadCalls() - readsAtSave <= failing;
+                m_share.Answer();
+            }
+            const HWND handle = window->GetSafeHwnd();
+            EXPECT_FALSE(steps.damaged(*window)) << "read " << failing;
+            EXPECT_FALSE(CalledDamaged(m_operator, before)) << "read " << failing;
+            EXPECT_TRUE(window->GetDataObject()->IsEditable()) << "read " << failing;
+            m_operator.toSaving = kAnswerYes;
+            CloseWindow(*window);
+            EXPECT_FALSE(IsWindow(handle)) << "read " << failing << ": the close's Yes did not save";
+            if (IsWindow(handle)) {
+                m_operator.toSaving = kAnswerNo;
+                CloseWindow(*window);
+                m_operator.toSaving = kAnswerYes;
+            }
+            ASSERT_FALSE(IsWindow(handle)) << "read " << failing;
+            EXPECT_EQ(steps.valueOnDisk(SpecAt(m_backing + "/" + name)), edited) << "read " << failing;
+            std::filesystem::remove(m_backing + "/" + name);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_TRUE(completed);
+    }
+
+private:
+    static bool HasFatalFailure() { return ::testing::Test::HasFatalFailure(); }
+
+    CMainFrameBase* m_frame;
+    NPlatform::CScriptedFileDialogRunner& m_files;
+    COperator& m_operator;
+    CFuseShare& m_share;
+    std::string m_backing;
+};
+
+// The operator's answers, installed in place of the rig's recorder.
+COperator& AnswerAsOperator(std::unique_ptr<NCatalogueTest::CMessageRecorder>& messages) {
+    messages.reset();
+    auto answers = std::make_unique<COperator>();
+    COperator& result = *answers;
+    messages = std::move(answers);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Samples and methods
+
+class SampleShareReadFailureTest : public NEndToEnd::CAnalysisRunRig,
+                                   public ::testing::WithParamInterface<SReadsCase> {
+protected:
+    void StartWithDocuments() {
+        ASSERT_TRUE(Start("T430")) << "the program or its unit did not start";
+        ASSERT_NO_FATAL_FAILURE(MakeRunSample("ORIGINAL.SMP"));
+        m_operator = &AnswerAsOperator(messages);
+        CContainer* window = OpenWindowOf(frame, files, SampleSpec("ORIGINAL.SMP"));
+        ASSERT_NE(window, nullptr);
+        files.Choose({Local(SampleSpec("ORIGINAL.MTH"))});
+        ASSERT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kSaveAsCommand));
+        Settle();
+        window = NMenuBarTest::ActiveContainerOf(frame);
+        ASSERT_NE(window, nullptr);
+        CloseWindow(*window);
+        ASSERT_EQ(NContainerCheck::CheckContainerFile(SampleSpec("ORIGINAL.MTH").GetLocalPath()), "");
+    }
+    static SDocumentSteps Steps() {
+        SDocumentSteps steps;
+        steps.edit = [](CContainer& window) {
+            auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
+            if (!basic)
+                return false;
+            NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
+                                               Text("New ID").Value(), basic->GetDlgItem(kSampleMassField));
+            return window.IsModified();
+        };
+        steps.valueOnDisk = [](const CFileSpec& spec) -> std::string {
+            const std::string problem = NContainerCheck::CheckContainerFile(spec.GetLocalPath());
+            EXPECT_EQ(problem, "") << spec.GetLocalPath();
+            const auto sample = problem.empty() ? CreateT2Sample(spec, HUB_READ) : nullptr;
+            if (!sample || !sample->IsBound() || sample->IsDamaged())
+                return "<unsound>";
+            return sample->GetT2SampleInfo()->GetIdentText(1).GetNarrow();
+        };
+        steps.damaged = [](CContainer& window) {
+            auto* sample = dynamic_cast<CT2Sample*>(window.GetDataObject());
+            return !sample || sample->IsDamaged();
+        };
+        return steps;
+    }
+    std::string Backing() const { return home.Path() + "/share"; }
+
+    COperator* m_operator = nullptr;
+};
+
+TEST_P(SampleShareReadFailureTest, AFailedReadIsNoDamageAndTheCloseSavesOnceTheShareAnswers) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
+    std::filesystem::create_directories(Backing());
+    CFuseShare share(Backing());
+    if (!share.Mounted())
+        GTEST_SKIP() << share.WhyNot();
+    share.ReadThrough();
+    const bool method = GetParam().document == EDocument::Method;
+    const CFileSpec original = SampleSpec(method ? "ORIGINAL.MTH" : "ORIGINAL.SMP");
+    CShareWalk walk(frame, files, *m_operator, share, Backing());
+    walk.Walk(original.GetLocalPath(), GetParam(), Steps(), "New ID");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SampleShareReadFailureTest,
+    ::testing::Values(SReadsCase{"SampleSaveTwice", EDocument::Sample, EStage::Save, 2},
+                      SReadsCase{"SampleSaveFromThenOn", EDocument::Sample, EStage::Save, kEveryRead},
+                      SReadsCase{"SampleOpenTwice", EDocument::Sample, EStage::Open, 2},
+                      SReadsCase{"MethodSaveTwice", EDocument::Method, EStage::Save, 2},
+                      SReadsCase{"MethodSaveFromThenOn", EDocument::Method, EStage::Save, kEveryRead},
+                      SReadsCase{"MethodOpenFromThenOn", EDocument::Method, EStage::Open, kEveryRead}),
+    [](const ::testing::TestParamInfo<SReadsCase>& info) { return std::string(info.param.name); });
+
+// A sample whose information part's segment names another type: the bytes say the file is
+// damaged, on the share as anywhere, and the window says so and is read-only.
+class DamagedSampleOnShareTest : public SampleShareReadFailureTest {};
+
+TEST_F(DamagedSampleOnShareTest, ASampleWhoseBytesAreAlteredIsStillCalledDamaged) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
+    std::filesystem::create_directories(Backing());
+    CFuseShare share(Backing());
+    if (!share.Mounted())
+        GTEST_SKIP() << share.WhyNot();
+    share.ReadThrough();
+    std::string bytes;
+    {
+        std::ifstream in(SampleSpec("ORIGINAL.SMP").GetLocalPath(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string marks = "SUBSET" + std::to_string(kT2SampleInfoType);
+    const std::size_t at = bytes.find(marks);
+    ASSERT_NE(at, std::string::npos);
+    // The segment's type field, behind its twelve bytes of marks.
+    bytes[at + 12] = static_cast<char>(bytes[at + 12] + 1);
+    {
+        std::ofstream out(Backing() + "/ALTERED.SMP", std::ios::binary);
+        out << bytes;
+    }
+    const std::size_t before = m_operator->shown.size();
+    CContainer* window = OpenWindowOf(frame, files, SpecAt(share.MountPoint() + "/ALTERED.SMP"));
+    ASSERT_NE(window, nullptr);
+    auto* sample = dynamic_cast<CT2Sample*>(window->GetDataObject());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->IsDamaged());
+    EXPECT_TRUE(CalledDamaged(*m_operator, before));
+    EXPECT_FALSE(sample->IsEditable());
+    CloseWindow(*window);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Service tests
+
+class ServiceTestShareReadFailureTest : public NServiceTestProgram::CServiceTestProgram,
+                                        public ::testing::WithParamInterface<SReadsCase> {
+protected:
+    static SDocumentSteps Steps(const ServiceTestShareReadFailureTest& rig) {
+        SDocumentSteps steps;
+        steps.edit = [](CContainer& window) {
+            if (!dynamic_cast<CScrSimpleSampleEditor*>(window.GetCurrentPage())) {
+                window.SelectSubPage(0);
+                Settle();
+            }
+            auto* basic = dynamic_cast<CScrSimpleSampleEditor*>(window.GetCurrentPage());
+            if (!basic)
+                return false;
+            TypeInto(*basic, kTestNameField, u"New name");
+            FocusControl(*basic, kTestNextField);
+            return window.IsModified();
+        };
+        steps.valueOnDisk = [&rig](const CFileSpec& spec) -> std::string {
+            const std::string problem =
+                NContainerCheck::CheckContainerFile(spec.GetLocalPath(), kScrSegmentThreshold);
+            EXPECT_EQ(problem, "") << spec.GetLocalPath();
+            if (!problem.empty())
+                return "<unsound>";
+            const auto test = rig.ReadTest(spec);
+            if (!test->IsBound() || test->IsDamaged() || !test->GetInfo() || !test->GetRecordedData())
+                return "<unsound>";
+            // Every record of the test's run is still there.
+            EXPECT_EQ(RecordsOf(*test, u"Readings"), 600u) << spec.GetLocalPath();
+            return test->GetInfo()->GetIdentText(1).GetNarrow();
+        };
+        steps.damaged = [](CContainer& window) {
+            auto* test = dynamic_cast<CScrSample*>(window.GetDataObject());
+            return !test || test->IsDamaged();
+        };
+        return steps;
+    }
+    std::string Backing() const { return home.Path() + "/share"; }
+
+    NPlatform::CScriptedFileDialogRunner files;
+    NPlatform::CScopedFileDialogRunner filesScope{files};
+};
+
+TEST_P(ServiceTestShareReadFailureTest, AFailedReadIsNoDamageAndTheCloseSavesOnceTheShareAnswers) {
+    ASSERT_TRUE(StartProgram()) << "the program or its unit did not start";
+    COperator& answers = AnswerAsOperator(messages);
+    std::filesystem::create_directories(Backing());
+    CFuseShare share(Backing());
+    if (!share.Mounted())
+        GTEST_SKIP() << share.WhyNot();
+    share.ReadThrough();
+    CShareWalk walk(frame, files, answers, share, Backing());
+    walk.Walk(Path("service/Example.SVT"), GetParam(), Steps(*this), "New name");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ServiceTestShareReadFailureTest,
+    ::testing::Values(SReadsCase{"SaveTwice", EDocument::ServiceTest, EStage::Save, 2},
+                      SReadsCase{"SaveFromThenOn", EDocument::ServiceTest, EStage::Save, kEveryRead},
+                      SReadsCase{"OpenTwice", EDocument::ServiceTest, EStage::Open, 2},
+                      SReadsCase{"OpenFromThenOn", EDocument::ServiceTest, EStage::Open, kEveryRead}),
+    [](const ::testing::TestParamInfo<SReadsCase>& info) { return std::string(info.param.name); });
+
+} // namespace NShareReadFailureTest
