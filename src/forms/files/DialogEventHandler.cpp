@@ -129,7 +129,7 @@ bool CDialogEventHandler::OnFileOk(std::vector<CStr>& paths) {
         return true;
     for (CStr& path : paths) {
         CFileSpec candidate(path);
-        if (candidate.GetFileName().IsEmpty() || CFileSpec(CStr(path, u"/")).FolderExists())
+        if (candidate.GetFileName().IsEmpty() || IsFolder(path))
             continue; // folders pass
         if (!CheckFile(candidate))
             return false;
@@ -139,7 +139,7 @@ bool CDialogEventHandler::OnFileOk(std::vector<CStr>& paths) {
 }
 
 bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
-    if (!CFileSpec(candidate.GetFolder()).FolderExists()) {
+    if (!FolderOfExists(candidate)) {
         PostUserMessage(CStr(FormatFromResource(1932) % candidate.GetFolder().ToWide()));
         return false;
     }
@@ -148,7 +148,7 @@ bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
     // A file of a type the dialog does not offer is never taken for one it does (a dialog for any
     // file has no such type).
     const bool otherTypesFile =
-        !CurrentTypeExtension().IsEmpty() && candidate.FileExists() && !candidate.GetExtension().IsEmpty();
+        !CurrentTypeExtension().IsEmpty() && Exists(candidate) && !candidate.GetExtension().IsEmpty();
     if (!typeMatches && (record.mustExist || otherTypesFile)) {
         PostUserMessageId(1423, m_dialog);
         return false;
@@ -156,12 +156,16 @@ bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
     // The completed name is what the user's OK would have chosen on the next round.
     if (!record.mustExist)
         candidate = AdjustChosenName(candidate, typeMatches);
-    m_selector.ChangeFolder(candidate);
-    // Only the chosen file is read again: its folder may hold tens of thousands.
-    RefreshCatalogueFile(candidate);
+    // The selector's own folder is not looked at again.
+    if (candidate.GetFolder() != m_selector.GetFolder())
+        m_selector.ChangeFolder(candidate);
+    // Only the chosen file is read again: its folder may hold tens of thousands. A thread that
+    // looked at it read it already.
+    if (!Found(candidate))
+        RefreshCatalogueFile(candidate);
     if (!CheckDocument(candidate) || !CheckApplication(candidate))
         return false;
-    const bool exists = candidate.FileExists();
+    const bool exists = Exists(candidate);
     // A new file holds no data yet: where the choice needs data, it is refused before it is offered.
     if (!exists && !CheckStatusOf(candidate, kNewFileStatus))
         return false;
@@ -174,8 +178,10 @@ bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
 }
 
 bool CDialogEventHandler::CheckDocument(const CFileSpec& candidate) const {
-    if (!ListsDocumentsOnly(m_selector.GetRecord().kind) || !candidate.FileExists() ||
-        BeginsAsDocument(candidate))
+    if (!ListsDocumentsOnly(m_selector.GetRecord().kind) || !Exists(candidate))
+        return true;
+    const std::optional<SChosenFile> found = Found(candidate);
+    if (found ? found->beginsAsDocument : BeginsAsDocument(candidate))
         return true;
     PostUserMessage(
         CStr(FormatFromResource(kIdsNotOurFile) % candidate.GetCompactPath(kCompactPathChars).ToWide()),
@@ -184,10 +190,9 @@ bool CDialogEventHandler::CheckDocument(const CFileSpec& candidate) const {
 }
 
 bool CDialogEventHandler::CheckApplication(const CFileSpec& candidate) const {
-    if (m_selector.GetRecord().acceptAnyApplication || !candidate.FileExists())
+    if (m_selector.GetRecord().acceptAnyApplication || !Exists(candidate))
         return true;
-    CFileManager* catalogue = GetFileCatalogue();
-    const CStr application = catalogue ? catalogue->GetFileAttribute(candidate, 0) : CStr();
+    const CStr application = Attribute(candidate, 0);
     if (CMMFileFilter(m_selector, m_selector.GetStatusMask()).PassesApplication(application))
         return true;
     const CStr text(FormatFromResource(1418) % candidate.GetFileName().ToWide() %
@@ -197,8 +202,7 @@ bool CDialogEventHandler::CheckApplication(const CFileSpec& candidate) const {
 }
 
 bool CDialogEventHandler::CheckStatus(const CFileSpec& candidate) const {
-    CFileManager* catalogue = GetFileCatalogue();
-    const CStr status = catalogue ? catalogue->GetFileAttribute(candidate, 3) : CStr();
+    const CStr status = Attribute(candidate, 3);
     return status.IsEmpty() || CheckStatusOf(candidate, ParseStatus(status));
 }
 
@@ -210,6 +214,39 @@ bool CDialogEventHandler::CheckStatusOf(const CFileSpec& candidate, int status) 
     const UINT reason = status == kNewFileStatus ? kIdsHoldsNoData : kIdsStatusRefused;
     PostUserMessage(CStr(FormatFromResource(reason) % candidate.GetFileName().ToWide()), m_dialog);
     return false;
+}
+
+std::optional<SChosenFile> CDialogEventHandler::Found(const CFileSpec& spec) const {
+    return m_chosen ? m_chosen(spec) : std::nullopt;
+}
+
+bool CDialogEventHandler::FolderOfExists(const CFileSpec& spec) const {
+    if (const std::optional<SChosenFile> found = Found(spec))
+        return found->folderExists;
+    return CFileSpec(spec.GetFolder()).FolderExists();
+}
+
+bool CDialogEventHandler::IsFolder(const CStr& path) const {
+    if (const std::optional<SChosenFile> found = Found(CFileSpec(path)))
+        return found->kind == SChosenFile::EKind::Folder;
+    return CFileSpec(CStr(path, u"/")).FolderExists();
+}
+
+// As CFileSpec::FileExists: a name without an extension, or with a wildcard, names no file.
+bool CDialogEventHandler::Exists(const CFileSpec& spec) const {
+    const std::optional<SChosenFile> found = Found(spec);
+    if (!found)
+        return spec.FileExists();
+    if (spec.GetName().IsEmpty() || spec.GetExtension().IsEmpty() || spec.HasWildcards())
+        return false;
+    return found->kind == SChosenFile::EKind::File || found->kind == SChosenFile::EKind::Other;
+}
+
+CStr CDialogEventHandler::Attribute(const CFileSpec& spec, WORD id) const {
+    if (const std::optional<SChosenFile> found = Found(spec))
+        return id == 0 ? found->application : (id == 3 ? found->status : CStr());
+    CFileManager* catalogue = GetFileCatalogue();
+    return catalogue ? catalogue->GetFileAttribute(spec, id) : CStr();
 }
 
 bool CDialogEventHandler::OnOverwrite(const CFileSpec& item) {
@@ -263,7 +300,7 @@ CStr CDialogEventHandler::DescribeFileApplication(const CFileSpec& spec) const {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
         return CStr();
-    CStr text = catalogue->GetFileAttribute(spec, 0);
+    CStr text = Attribute(spec, 0);
     const bool mixed = !catalogue->GetAppName(300).IsEmpty() && !catalogue->GetAppName(501).IsEmpty();
     if (mixed && catalogue->IsProductFamilyType(2))
         text += CStr(static_cast<UINT>(1383));

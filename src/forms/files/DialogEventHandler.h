@@ -5,9 +5,12 @@
 // profile (section "FileSelector").
 #include "core/storage/FileSpec.h"
 #include "core/text/Str.h"
+#include "forms/files/QuietFileListing.h"
 #include "platform/runtime/WinTypes.h"
 #include "platform/window/FileDialog.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class CFileSelector;
@@ -33,6 +36,12 @@ public:
     void OnSelectionChange(NPlatform::IFileDialogView& dialog);
     // The name part of the file-name box; else of the selector's file name; else "*".
     CStr GetDialogNamePart(const NPlatform::IFileDialogView& dialog) const;
+
+    // What a thread found of the paths OK may choose, where one looked: the checks decide from it
+    // and look at nothing on the disk themselves. Without it, or where it knows nothing of a path,
+    // the checks look at the disk.
+    using ChosenFiles = std::function<std::optional<SChosenFile>(const CFileSpec& spec)>;
+    void SetChosenFiles(ChosenFiles chosen) { m_chosen = std::move(chosen); }
 
     // The OK check over the chosen paths: false keeps the dialog open (the user was told why).
     // A name the check completed (type extension added) replaces the chosen path in paths.
@@ -77,10 +86,19 @@ private:
     // The type the dialog's type index names, as "*" with its extension; empty when none.
     CFileSpec TypeSpecOfIndex(int index) const;
 
+    // What the thread found of the file, where it looked.
+    std::optional<SChosenFile> Found(const CFileSpec& spec) const;
+    bool FolderOfExists(const CFileSpec& spec) const;
+    bool IsFolder(const CStr& path) const;
+    bool Exists(const CFileSpec& spec) const;
+    // The catalogue's attribute of the file (application 0, status 3).
+    CStr Attribute(const CFileSpec& spec, WORD id) const;
+
     CFileSelector& m_selector;
     HWND m_dialog;
     BYTE m_firstChange = 1;
     // A name to put back once the dialog applied a wildcard filter (see OnSelectionChange).
     BYTE m_pendingOk = 0;
     CFileSpec m_rememberedName;
+    ChosenFiles m_chosen;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -158,6 +159,39 @@ private:
     std::unordered_map<std::u16string, STexts> m_texts;
 };
 
+// What OK's threads found of the paths OK may choose, by path, the latest look of each; shared with
+// those threads, which may outlive the listing.
+class CQuietFileListing::CChosenLooks {
+public:
+    struct SFound {
+        SChosenFile file;
+        std::optional<CatalogEntry> read;
+        // When the look began: an older look that answers late replaces nothing.
+        std::chrono::steady_clock::time_point began;
+    };
+
+    void Keep(const std::u16string& path, SFound found) {
+        const std::lock_guard lock(m_mutex);
+        const auto [kept, first] = m_found.try_emplace(path);
+        if (first || kept->second.began <= found.began)
+            kept->second = std::move(found);
+    }
+    // Taken once: the catalogue gets what was read of the file with it.
+    std::optional<SFound> Take(const std::u16string& path) {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_found.find(path);
+        if (found == m_found.end())
+            return std::nullopt;
+        SFound taken = std::move(found->second);
+        m_found.erase(found);
+        return taken;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::u16string, SFound> m_found;
+};
+
 namespace {
 
 // The name in capitals where it is plain ASCII; nothing otherwise.
@@ -240,6 +274,8 @@ struct SFileRead {
     EKind kind = EKind::Undecided;
     CFAttrGroup attributes;
     CStr problem;
+    // The file's first bytes are a document's.
+    bool begins = false;
 };
 
 CStr FileProblemText(const CFileSpec& spec, int code) {
@@ -256,6 +292,7 @@ SFileRead ReadInJudge(const CFileSpec& spec, const std::string& local) {
         return read;
     }
     CSubsetFileImage image = ReadSubsetFileImage(*file);
+    read.begins = true;
     if (image.valid) {
         read.kind = SFileRead::EKind::Document;
         read.attributes = std::move(*image.attributes);
@@ -270,6 +307,7 @@ SFileRead ReadInJudge(const CFileSpec& spec, const std::string& local) {
     // a document and cannot be read is damaged.
     if (!BeginsLikeSubsetFile(*file)) {
         read.kind = SFileRead::EKind::NotADocument;
+        read.begins = false;
         return read;
     }
     read.kind = SFileRead::EKind::Damaged;
@@ -342,6 +380,42 @@ NPlatform::EFileJudgment JudgeDocument(SFolderDocuments& documents, const std::u
     return EFileJudgment::Unknown;
 }
 
+// What OK's thread found of one path, with what it read of a document for the catalogue.
+struct SChosenLook {
+    SChosenFile file;
+    std::optional<CatalogEntry> read;
+};
+
+SChosenLook LookAtChosen(const CFileSpec& spec) {
+    SChosenLook look;
+    const std::string local = spec.GetLocalPath();
+    if (local.empty())
+        return look;
+    std::error_code ec;
+    const std::string folder = spec.GetLocalFolder();
+    look.file.folderExists = !folder.empty() && NPlatform::IsDirectory(folder, ec);
+    NPlatform::EEntryKind kind = NPlatform::EEntryKind::Regular;
+    std::int64_t time = 0;
+    std::int64_t timeNs = 0;
+    if (!NPlatform::EntryKindAndWriteTime(local, kind, time, ec, &timeNs))
+        return look;
+    using EKind = SChosenFile::EKind;
+    look.file.kind = kind == NPlatform::EEntryKind::Folder
+                         ? EKind::Folder
+                         : (kind == NPlatform::EEntryKind::Other ? EKind::Other : EKind::File);
+    if (look.file.kind != EKind::File)
+        return look;
+    SFileRead read = ReadInJudge(spec, local);
+    look.file.beginsAsDocument = read.begins;
+    look.file.problem = read.problem;
+    if (read.kind == SFileRead::EKind::Document) {
+        look.file.application = read.attributes.GetAttributeText(FATTR_APPNAME);
+        look.file.status = read.attributes.GetAttributeText(FATTR_STATUS);
+        look.read = CatalogEntry{spec.GetFileName(), time, timeNs, std::move(read.attributes)};
+    }
+    return look;
+}
+
 // The filter's word on the application names the catalogue and the selector name, and on none;
 // any other name is accepted only where the catalogue accepts every name.
 void JudgeApplications(SFolderDocuments& documents, const CMMFileFilter& filter,
@@ -393,7 +467,56 @@ void CQuietFileListing::ReadFile(const CFileSpec& spec) {
     RefreshCatalogueFile(spec, EStore::Later);
 }
 
-CQuietFileListing::CQuietFileListing() : m_rowTexts(std::make_shared<CRowTexts>()) {}
+CQuietFileListing::CQuietFileListing()
+    : m_rowTexts(std::make_shared<CRowTexts>()), m_chosenLooks(std::make_shared<CChosenLooks>()) {}
+
+std::function<void(const std::vector<std::u16string>& paths)>
+CQuietFileListing::ChosenLook(std::vector<CStr> extensions) const {
+    return [looks = m_chosenLooks,
+            extensions = std::move(extensions)](const std::vector<std::u16string>& paths) {
+        const auto began = std::chrono::steady_clock::now();
+        // Kept by the path in the program's form, as the checks name it.
+        const auto keep = [&](const CFileSpec& spec) {
+            SChosenLook look = LookAtChosen(spec);
+            looks->Keep(spec.GetPath().Value(), {std::move(look.file), std::move(look.read), began});
+        };
+        for (const std::u16string& path : paths) {
+            const CFileSpec spec{CStr(path)};
+            keep(spec);
+            // The name the checks complete with a type's extension, where it has none of them.
+            if (spec.GetFileName().IsEmpty() ||
+                std::any_of(extensions.begin(), extensions.end(), [&](const CStr& extension) {
+                    return spec.GetExtension().CompareNoCase(extension) == 0;
+                }))
+                continue;
+            for (const CStr& extension : extensions) {
+                CFileSpec completed(spec);
+                if (spec.GetExtension().IsEmpty())
+                    completed.SetExtension(extension);
+                else
+                    completed.SetFileName(CStr(spec.GetFileName(), extension));
+                keep(completed);
+            }
+        }
+    };
+}
+
+std::optional<SChosenFile> CQuietFileListing::Chosen(const CFileSpec& spec) {
+    const std::u16string& path = spec.GetPath().Value();
+    if (const auto taken = m_chosenLooks->Take(path)) {
+        m_chosen[path] = taken->file;
+        // The row shows from now on what was found, and the catalogue takes what was read.
+        m_rowTexts->Set(
+            path, {taken->file.application.Value(), taken->file.status.Value(), taken->file.problem.Value()});
+        if (CFileManager* catalogue = GetFileCatalogue(); catalogue && taken->read) {
+            CFileSpec folder;
+            folder.SetFolder(spec.GetFolder());
+            catalogue->TakeListingReads(folder, {std::move(*taken->read)});
+        }
+    }
+    const auto found = m_chosen.find(path);
+    return found == m_chosen.end() ? std::nullopt : std::optional<SChosenFile>(found->second);
+}
 
 // A dialog over a folder of a hundred thousand documents leaves as many names here, which take
 // tens of milliseconds to free: a thread of their own frees them, and the dialog's close does not
@@ -537,6 +660,8 @@ CStr CQuietFileListing::Problem(const CFileSpec& spec) const {
 }
 
 CStr CQuietFileListing::ProblemNow(const CFileSpec& spec) {
+    if (const std::optional<SChosenFile> chosen = Chosen(spec))
+        return chosen->problem;
     RefreshCatalogueFile(spec);
     return NoteRead(spec);
 }

@@ -15,7 +15,9 @@
 #include "platform/window/FileDialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -23,6 +25,23 @@
 #include <vector>
 
 class CMMFileFilter;
+
+// What a thread found of a path OK may choose: the checks OK makes on the dialog's thread decide
+// from it, without a look at the disk, which a share that does not answer would hold.
+struct SChosenFile {
+    enum class EKind { Missing, Folder, File, Other };
+    EKind kind = EKind::Missing;
+    // The folder the path names is there.
+    bool folderExists = false;
+    // The file's first bytes are a document's.
+    bool beginsAsDocument = false;
+    // The document's application (attribute 0) and status (attribute 3); empty for a file that is
+    // none, or whose attributes could not be read.
+    CStr application;
+    CStr status;
+    // Why the catalogue cannot read the file; empty when it can.
+    CStr problem;
+};
 
 class CQuietFileListing {
 public:
@@ -46,8 +65,16 @@ public:
     // file not judged yet.
     CStr Problem(const CFileSpec& spec) const;
     // As Problem, after reading the file again: for a file the user has just chosen, whose row
-    // shows it so from then on.
+    // shows it so from then on. What ChosenLook found of it answers, where it looked at it.
     CStr ProblemNow(const CFileSpec& spec);
+    // The file dialog's look at the paths OK may choose (SFileDialogOptions::okLook), for its
+    // thread: each path, and the name it makes with each of the offered extensions (with their
+    // dots) where it has none of them, is looked at and its document read.
+    std::function<void(const std::vector<std::u16string>& paths)>
+    ChosenLook(std::vector<CStr> extensions) const;
+    // What the last ChosenLook found of the path; nothing where none looked at it. Taken the first
+    // time: the path's row shows it from then on, and the catalogue takes what was read.
+    std::optional<SChosenFile> Chosen(const CFileSpec& spec);
     // What Lists says of the folder's files, for a judging thread of the file dialog, which it lets
     // list a large folder without holding the dialog: a file the catalogue does not hold as it is
     // now is read in that thread. Unknown only where the filter compares an application name as the
@@ -69,6 +96,8 @@ public:
     class CRowTexts;
     // What a judge of one folder uses.
     struct SFolderDocuments;
+    // What OK's threads found.
+    class CChosenLooks;
 
 private:
     // The one file read when the catalogue does not hold it as it is now: once per change of the
@@ -94,6 +123,8 @@ private:
     std::unordered_map<std::u16string, std::pair<std::int64_t, std::int64_t>> m_read;
     std::set<CStr> m_readFolders;
     std::shared_ptr<CRowTexts> m_rowTexts;
+    std::shared_ptr<CChosenLooks> m_chosenLooks;
+    std::unordered_map<std::u16string, SChosenFile> m_chosen;
     // Every folder judge made, with what its threads read, for the catalogue at StoreRead.
     std::vector<std::shared_ptr<SFolderDocuments>> m_judged;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -81,11 +82,18 @@ std::u16string ColumnText(CQuietFileListing& listing, const std::u16string& path
     return (catalogue ? catalogue->GetAppDisplayName(application) : application).Value();
 }
 
+// A folder, as OK's thread found it, or as it is now where none looked.
+bool IsChosenFolder(CQuietFileListing& listing, const std::u16string& path) {
+    if (const std::optional<SChosenFile> chosen = listing.Chosen(CFileSpec(CStr(path))))
+        return chosen->kind == SChosenFile::EKind::Folder;
+    return CFileSpec(CStr(CStr(path), u"/")).FolderExists();
+}
+
 // Why the chosen files cannot be opened: said now, once per file, and the dialog stays open.
 bool ChosenFilesReadable(CQuietFileListing& listing, const std::vector<std::u16string>& paths) {
     bool readable = true;
     for (const std::u16string& path : paths) {
-        if (CFileSpec(CStr(CStr(path), u"/")).FolderExists())
+        if (IsChosenFolder(listing, path))
             continue;
         const CStr problem = listing.ProblemNow(CFileSpec(CStr(path)));
         if (problem.IsEmpty())
@@ -98,10 +106,12 @@ bool ChosenFilesReadable(CQuietFileListing& listing, const std::vector<std::u16s
 
 // A pipe, a socket or a device is never chosen, for reading or for writing: opening a pipe would
 // wait for a writer, and a device has no end.
-bool ChosenArePlainFiles(const std::vector<std::u16string>& paths) {
+bool ChosenArePlainFiles(const std::vector<std::u16string>& paths, CQuietFileListing* listing = nullptr) {
     bool plain = true;
     for (const std::u16string& path : paths) {
-        if (!IsSpecialFile(CStr(path)))
+        const std::optional<SChosenFile> chosen =
+            listing ? listing->Chosen(CFileSpec(CStr(path))) : std::nullopt;
+        if (!(chosen ? chosen->kind == SChosenFile::EKind::Other : IsSpecialFile(CStr(path))))
             continue;
         PostUserMessage(SpecialFileMessage(CStr(path)));
         plain = false;
@@ -111,6 +121,36 @@ bool ChosenArePlainFiles(const std::vector<std::u16string>& paths) {
 
 bool IsSaveKind(int kind) {
     return kind > kFolderKind || kind == 2;
+}
+
+bool ChosenFileExists(CQuietFileListing& listing, const CFileSpec& spec) {
+    if (const std::optional<SChosenFile> chosen = listing.Chosen(spec))
+        return chosen->kind == SChosenFile::EKind::File || chosen->kind == SChosenFile::EKind::Other;
+    return spec.FileExists();
+}
+
+// The extensions of the offered types ("*.SMP" gives ".SMP"), each once.
+std::vector<CStr> OfferedExtensions(const CFileSelector& selector) {
+    std::vector<CStr> extensions;
+    for (const FileFilterEntry& entry : selector.GetFilters().entries) {
+        for (const CFileSpec& part : MaskParts(entry.mask)) {
+            const CStr extension = part.GetExtension();
+            if (extension.IsEmpty() || extension.Find(u'*') >= 0 || extension.Find(u'?') >= 0)
+                continue;
+            if (std::none_of(extensions.begin(), extensions.end(),
+                             [&](const CStr& known) { return known.CompareNoCase(extension) == 0; }))
+                extensions.push_back(extension);
+        }
+    }
+    return extensions;
+}
+
+// The look OK's thread makes for the checks: a name the checks complete with a type's extension is
+// looked at as completed too, where the file need not exist.
+std::function<void(const std::vector<std::u16string>&)> OkLook(const CQuietFileListing& listing,
+                                                               const CFileSelector& selector, bool save) {
+    const bool completes = save || !selector.GetRecord().mustExist;
+    return listing.ChosenLook(completes ? OfferedExtensions(selector) : std::vector<CStr>());
 }
 
 bool FiltersItems(int kind) {
@@ -284,15 +324,19 @@ int RunItemDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resultPa
             return listing->PlainFolderJudge(CStr(folder));
         };
     }
+    // What OK decides on is read by the dialog's thread that looks at what OK names; the checks
+    // below decide from what it found, without a look at the disk of their own.
+    options.okLook = OkLook(*listing, selector, save);
+    handler.SetChosenFiles([listing](const CFileSpec& spec) { return listing->Chosen(spec); });
     std::vector<CStr> checked;
     options.okCheck = [&](const std::vector<std::u16string>& given) {
         const std::vector<std::u16string> paths = save ? WithoutBlanksAroundNames(given) : given;
-        if (!ChosenArePlainFiles(paths))
+        if (!ChosenArePlainFiles(paths, listing.get()))
             return false;
         if (!save && !ChosenFilesReadable(*listing, paths))
             return false;
         checked = FromPaths(paths);
-        if (save && checked.size() == 1 && CFileSpec(checked.front()).FileExists()) {
+        if (save && checked.size() == 1 && ChosenFileExists(*listing, CFileSpec(checked.front()))) {
             if (!handler.OnOverwrite(CFileSpec(checked.front())))
                 return false;
             // The dialog asked about replacing the name as typed, blanks and all: the file it names
@@ -344,7 +388,7 @@ int RunExplorerDialog(CFileSelector& selector, CFileSpec& resultSpec, CStr& resu
     options.title = (record.title.IsEmpty() ? title : record.title).Value();
     options.okLabel = record.okLabel.Value();
     options.showFile = [](const std::u16string& path) { return !IsSpecialFile(CStr(path)); };
-    options.okCheck = ChosenArePlainFiles;
+    options.okCheck = [](const std::vector<std::u16string>& paths) { return ChosenArePlainFiles(paths); };
     const NPlatform::SFileDialogResult answer = NPlatform::RunFileDialog(options);
     if (answer.result != IDOK)
         return IDCANCEL;

@@ -83,6 +83,11 @@ struct SFileDialogOptions {
     std::function<FolderFileJudge(const std::u16string& folder)> folderJudge;
     // Runs on OK with the chosen paths; false keeps the dialog open with the user's input.
     std::function<bool(const std::vector<std::u16string>& paths)> okCheck;
+    // Runs on OK, before okCheck, on the thread that looks at what OK names, with every path OK may
+    // choose: what okCheck needs of those files (their first bytes, what they hold) is read here,
+    // where a share that does not answer holds that thread and never the dialog's. It keeps what it
+    // found for okCheck itself, and owns what it uses: the dialog may be gone once it returns.
+    std::function<void(const std::vector<std::u16string>& paths)> okLook;
     std::vector<SFileDialogPlace> places;
     // Places whose folders are looked at on threads (a share that does not answer may hold such a
     // look for as long as it likes): called once as the dialog is made with show, which the caller

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -40,6 +41,7 @@
 #include <system_error>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace NPlatform {
@@ -216,6 +218,23 @@ QMargins Widest(const QMargins& a, const QMargins& b) {
     return {std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
             std::max(a.bottom(), b.bottom())};
 }
+
+// A name typed over an entry of the list goes to the dialog, which renames the entry on a thread:
+// the list's own rename would wait on the dialog's thread for a share that does not answer.
+class CRenameDelegate : public QStyledItemDelegate {
+public:
+    using Rename = std::function<void(const QModelIndex& index, const QString& name)>;
+    CRenameDelegate(QObject* parent, Rename rename)
+        : QStyledItemDelegate(parent), m_rename(std::move(rename)) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor))
+            m_rename(index, line->text());
+    }
+
+private:
+    Rename m_rename;
+};
 
 QListWidgetItem* PlaceItem(const QString& path, const QIcon& icon) {
     const QString title = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
@@ -417,6 +436,8 @@ void CFileDialogWindow::Build() {
 
 void CFileDialogWindow::Connect() {
     m_tree->installEventFilter(this);
+    m_tree->setItemDelegate(new CRenameDelegate(
+        m_tree, [this](const QModelIndex& index, const QString& name) { Rename(index, name); }));
     connect(m_tree, &QTreeView::activated, this, [this](const QModelIndex& index) {
         if (m_model->IsFolder(index)) {
             EnterFolder(m_model->FilePath(index), true, true, true);
@@ -616,10 +637,17 @@ void CFileDialogWindow::accept() {
     const QStringList state = AcceptState();
     m_acceptWaiting = state;
     const int wait = BeginWait(Directory());
-    StartFolderThread([link = m_link, paths, state, wait] {
+    StartFolderThread([link = m_link, paths, state, wait, look = m_options.okLook] {
         PathKinds kinds;
         for (const QString& path : paths)
             kinds.insert(path, LookAt(path));
+        // What the caller's check reads of the files, read here too.
+        if (look) {
+            std::vector<std::u16string> looked;
+            for (const QString& path : paths)
+                looked.push_back(FromQString(path));
+            look(looked);
+        }
         link->Hand([kinds, state, wait](CFileDialogWindow& window) {
             window.EndWait(wait);
             if (window.m_acceptWaiting != state || !window.isVisible())
@@ -1048,6 +1076,53 @@ void CFileDialogWindow::FolderMade(const QString& folder, const QString& name) {
     m_waitingSelection = {name};
     m_editWhenShown = name;
     m_model->SetFolder(folder);
+}
+
+// The entry is renamed by a thread, which refuses a name another entry has: a share that does not
+// answer holds the thread, and the dialog says so. The folder is listed again with the new name
+// selected once the thread answers, if the dialog still shows it.
+void CFileDialogWindow::Rename(const QModelIndex& index, const QString& typed) {
+    const QString name = typed.trimmed();
+    if (!(m_model->flags(index) & Qt::ItemIsEditable) || name == m_model->FileName(index))
+        return;
+    const QString old = m_model->FileName(index);
+    const bool usable = !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".") &&
+                        name != QStringLiteral("..");
+    if (!usable) {
+        RenameRefused(old, name);
+        return;
+    }
+    const QString folder = Directory();
+    const QString from = m_model->FilePath(index);
+    const QString to = QDir::cleanPath(folder + QLatin1Char('/') + name);
+    const int wait = BeginWait(folder);
+    StartFolderThread([link = m_link, folder, from, to, old, name, wait] {
+        const bool renamed = RenamedOnDisk(from, to);
+        link->Hand([folder, old, name, renamed, wait](CFileDialogWindow& window) {
+            window.EndWait(wait);
+            if (!renamed) {
+                window.RenameRefused(old, name);
+                return;
+            }
+            if (window.Directory() != folder)
+                return;
+            window.m_waitingSelection = {name};
+            window.m_model->SetFolder(folder);
+        });
+    });
+}
+
+// On the calling thread; a name taken already is never renamed over.
+bool CFileDialogWindow::RenamedOnDisk(const QString& from, const QString& to) {
+    const std::string target = Utf16ToUtf8(FromQString(to));
+    struct stat status = {};
+    if (::lstat(target.c_str(), &status) == 0 || errno != ENOENT)
+        return false;
+    return ::rename(Utf16ToUtf8(FromQString(from)).c_str(), target.c_str()) == 0;
+}
+
+void CFileDialogWindow::RenameRefused(const QString& old, const QString& name) {
+    Warn(QStringLiteral("\"%1\" cannot be renamed to \"%2\".").arg(old, name));
 }
 
 // A thread the dialog waits for that has not answered a while later is said so over the list,

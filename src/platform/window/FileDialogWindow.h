@@ -23,6 +23,7 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QModelIndex;
 class QPushButton;
 class QToolButton;
 class QTreeView;
@@ -103,6 +104,10 @@ private:
     // Makes a new folder in folder, on the calling thread; its name, or empty where none was made.
     static QString MadeFolderIn(const QString& folder);
     void FolderMade(const QString& folder, const QString& name);
+    // Renames the entry to the name typed over it in the list.
+    void Rename(const QModelIndex& index, const QString& typed);
+    static bool RenamedOnDisk(const QString& from, const QString& to);
+    void RenameRefused(const QString& old, const QString& name);
     // A thread's work the dialog waits for, on folder; its number for EndWait.
     int BeginWait(const QString& folder);
     void EndWait(int wait);

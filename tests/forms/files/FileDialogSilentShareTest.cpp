@@ -18,9 +18,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -54,6 +56,18 @@ QToolButton& Button(CFileDialogWindow& dialog, const char* name) {
     return *dialog.findChild<QToolButton*>(QLatin1String(name));
 }
 
+QPushButton& OkButton(CFileDialogWindow& dialog) {
+    return *dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+}
+
+// The name typed in the name box, as the user types it over what it holds.
+void TypeName(CFileDialogWindow& dialog, const QString& text) {
+    QLineEdit& name = *NScreenFileDialog::NameBox(dialog);
+    name.setFocus();
+    name.selectAll();
+    Type(name, text);
+}
+
 QComboBox& PathList(CFileDialogWindow& dialog) {
     return *dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
 }
@@ -80,6 +94,9 @@ struct SSilentRun {
     bool notedWhileSilent = false;
     bool closedWhileSilent = false;
     bool mainThreadHeld = false;
+    // The dialog chose, and what.
+    bool accepted = false;
+    std::vector<std::string> chosen;
 };
 
 class FileDialogSilentShareTest : public ::testing::Test {
@@ -144,10 +161,13 @@ protected:
     // Runs File > Open on the folder: ready says when the dialog is where the command is given
     // (after any steps of its own), act gives the command once the share's calls of the kinds
     // given stopped answering. Then the dialog is looked at until it says over its list that the
-    // folder does not answer, and Escape is pressed.
+    // folder does not answer (or has settled as the test says), and then is done (Escape unless the
+    // test says otherwise).
     SSilentRun RunSilent(const QString& folder, const std::function<bool(CFileDialogWindow&)>& ready,
                          const std::function<void(CFileDialogWindow&)>& act,
-                         unsigned calls = NFuseShare::kStatusCalls) {
+                         unsigned calls = NFuseShare::kStatusCalls,
+                         const std::function<void(CFileDialogWindow&)>& then = {},
+                         const std::function<bool(CFileDialogWindow&)>& settled = {}) {
         SSilentRun run;
         CFileSelector& open = OpenIn(folder);
         const NHangLimit::CDeadline deadline;
@@ -156,7 +176,7 @@ protected:
         watch.setInterval(2);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
-            if (!dialog || escaped)
+            if (!dialog || (escaped && !deadline.Passed()))
                 return;
             if (deadline.Passed()) {
                 dialog->reject();
@@ -181,16 +201,21 @@ protected:
                 return;
             }
             const QString note = NoteOf(*dialog);
-            if (!note.contains(QStringLiteral("does not answer")))
+            if (settled ? !settled(*dialog) : !note.contains(QStringLiteral("does not answer")))
                 return;
             run.note = note;
             run.notedWhileSilent = m_share.Stalled();
             escaped = true;
-            NPlatform::SimulateKey(VK_ESCAPE);
+            if (then)
+                then(*dialog);
+            else
+                NPlatform::SimulateKey(VK_ESCAPE);
         });
         watch.start();
-        EXPECT_FALSE(open.Run());
+        run.accepted = open.Run();
         watch.stop();
+        for (const CStr& path : open.GetChosenPaths())
+            run.chosen.push_back(CFileSpec(path).GetLocalPath());
         run.closedWhileSilent = escaped && m_share.Stalled();
         run.mainThreadHeld = m_share.HeldCallers().contains(m_mainThread);
         m_share.Answer();
@@ -200,6 +225,7 @@ protected:
     static void Expect(const SSilentRun& run, const char* command) {
         SCOPED_TRACE(command);
         ASSERT_TRUE(run.acted) << "the dialog never got where the command is given";
+        EXPECT_FALSE(run.accepted) << "the dialog chose while the share was silent";
         EXPECT_FALSE(run.mainThreadHeld) << "the dialog's thread waited for the share";
         EXPECT_LT(run.tookMs, NHeldPath::kLongestPauseMs) << "the command's handler, in milliseconds";
         EXPECT_TRUE(run.turnedWhileSilent) << "the loop turned only once the share answered";
@@ -212,7 +238,6 @@ protected:
     NFileDialogTest::CAnsweringMessages messages;
     const std::string local = home.Path() + "/local";
 
-private:
     const pid_t m_mainThread = gettid();
     NFuseShare::CFuseShare m_share;
 
@@ -348,6 +373,167 @@ TEST_F(FileDialogSilentShareTest, OkWhileTheShareIsSilentWaitsForNothing) {
             Press(name, Qt::Key_Return);
         });
     Expect(run, "OK");
+}
+
+// The share answers every look at a file's status, but no opening or reading of a file.
+constexpr unsigned kReadCalls = NFuseShare::kOpenCalls | NFuseShare::kReadCalls;
+
+// OK on a sample whose reads do not answer, by Return in the name box and by a click on OK: the
+// checks OK makes read the file on a thread, the dialog says the folder does not answer, and Escape
+// closes it.
+TEST_F(FileDialogSilentShareTest, OkOnASampleWhoseReadsDoNotAnswerWaitsForNothing) {
+    const QString a = OnShare("A");
+    struct SWay {
+        const char* what;
+        std::function<void(CFileDialogWindow&)> act;
+    };
+    const std::vector<SWay> ways = {
+        {"Return in the name box",
+         [](CFileDialogWindow& dialog) {
+             TypeName(dialog, QStringLiteral("x.SMP"));
+             Press(*NScreenFileDialog::NameBox(dialog), Qt::Key_Return);
+         }},
+        {"a click on OK",
+         [](CFileDialogWindow& dialog) {
+             TypeName(dialog, QStringLiteral("x.SMP"));
+             OkButton(dialog).click();
+         }},
+    };
+    for (const SWay& way : ways) {
+        const SSilentRun run = RunSilent(
+            a,
+            [&](CFileDialogWindow& dialog) {
+                return Shows(dialog, a, {"B", "x.SMP"});
+            },
+            way.act, kReadCalls);
+        Expect(run, way.what);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// While OK waits for the share, the dialog takes a path of this machine typed in its name box; and
+// once the share answers, the OK given while it was silent takes the sample.
+TEST_F(FileDialogSilentShareTest, WhileOkWaitsForTheShareTheDialogGoesOnAndTakesTheSampleOnceItAnswers) {
+    const QString a = OnShare("A");
+    const std::string here = fs::weakly_canonical(local).string();
+    MakeSample(here + "/l.SMP");
+    const auto listed = [&](CFileDialogWindow& dialog) { return Shows(dialog, a, {"B", "x.SMP"}); };
+    const auto ok = [](CFileDialogWindow& dialog) {
+        TypeName(dialog, QStringLiteral("x.SMP"));
+        Press(*NScreenFileDialog::NameBox(dialog), Qt::Key_Return);
+    };
+    {
+        SCOPED_TRACE("a path of this machine typed");
+        const SSilentRun run = RunSilent(a, listed, ok, kReadCalls, [&](CFileDialogWindow& dialog) {
+            TypeName(dialog, QString::fromStdString(here + "/l.SMP"));
+            Press(*NScreenFileDialog::NameBox(dialog), Qt::Key_Return);
+        });
+        EXPECT_FALSE(run.mainThreadHeld) << "the dialog's thread waited for the share";
+        EXPECT_TRUE(run.notedWhileSilent);
+        EXPECT_TRUE(run.closedWhileSilent) << "the dialog waited for the share to take the path typed";
+        EXPECT_TRUE(run.accepted);
+        EXPECT_EQ(run.chosen, std::vector<std::string>{here + "/l.SMP"});
+    }
+    {
+        SCOPED_TRACE("the share answers");
+        const SSilentRun run =
+            RunSilent(a, listed, ok, kReadCalls, [&](CFileDialogWindow&) { m_share.Answer(); });
+        EXPECT_FALSE(run.mainThreadHeld) << "the dialog's thread waited for the share";
+        EXPECT_TRUE(run.notedWhileSilent);
+        EXPECT_TRUE(run.accepted) << "the OK given while the share was silent was lost";
+        EXPECT_EQ(run.chosen, std::vector<std::string>{a.toStdString() + "/x.SMP"});
+    }
+}
+
+// On a share that answers every call late, OK takes the sample. The dialog alone is asked: what
+// File > Open does with the sample once the dialog has closed is not the dialog's.
+TEST_F(FileDialogSilentShareTest, OkOnASlowShareTakesTheSample) {
+    const QString a = OnShare("A");
+    CFileSelector& open = OpenIn(a);
+    const NHangLimit::CDeadline deadline;
+    bool acted = false;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (deadline.Passed()) {
+            dialog->reject();
+            return;
+        }
+        if (acted || !Shows(*dialog, a, {"B", "x.SMP"}))
+            return;
+        acted = true;
+        m_share.Slow(std::chrono::milliseconds(300));
+        TypeName(*dialog, QStringLiteral("x.SMP"));
+        OkButton(*dialog).click();
+    });
+    watch.start();
+    std::vector<CStr> chosen;
+    const int answer = CShellFileDialog().Ask(open, chosen);
+    watch.stop();
+    m_share.Slow({});
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(answer, 1) << "the dialog did not choose";
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(CFileSpec(chosen.front()).GetLocalPath(), a.toStdString() + "/x.SMP");
+}
+
+// A sample renamed in the list while the share holds the looks at a file's status, or the opening
+// and reading of files: the name is given at once, the dialog goes on, and Escape closes it. Where
+// the share holds the look at the new name, the dialog says the folder does not answer; where it
+// answers that look and renames, the sample is renamed while its reads are still silent.
+TEST_F(FileDialogSilentShareTest, ASampleRenamedInTheListWhileTheShareIsSilent) {
+    const QString a = OnShare("A");
+    const std::string renamed = home.Path() + "/backing/A/z.SMP";
+    struct SCase {
+        const char* what;
+        unsigned calls;
+        std::function<bool(CFileDialogWindow&)> settled;
+    };
+    const std::vector<SCase> cases = {
+        {"file status", NFuseShare::kStatusCalls, {}},
+        {"reads", kReadCalls, [&](CFileDialogWindow&) { return fs::exists(renamed); }},
+    };
+    for (const SCase& silence : cases) {
+        SCOPED_TRACE(silence.what);
+        fs::remove(renamed);
+        MakeSample(home.Path() + "/backing/A/x.SMP");
+        QWidget* editor = nullptr;
+        const SSilentRun run = RunSilent(
+            a,
+            [&](CFileDialogWindow& dialog) {
+                if (!editor) {
+                    if (!Shows(dialog, a, {"B", "x.SMP"}))
+                        return false;
+                    // x.SMP's name opened for editing, below the folder B.
+                    ListOf(dialog).setFocus();
+                    Press(ListOf(dialog), Qt::Key_End);
+                    Press(ListOf(dialog), Qt::Key_F2);
+                    QWidget* focus = QApplication::focusWidget();
+                    if (focus && focus != &ListOf(dialog) && ListOf(dialog).isAncestorOf(focus))
+                        editor = focus;
+                }
+                return editor != nullptr;
+            },
+            [&](CFileDialogWindow&) {
+                Press(*editor, Qt::Key_A, Qt::ControlModifier);
+                Type(*editor, QStringLiteral("z.SMP"));
+                Press(*editor, Qt::Key_Return);
+            },
+            silence.calls, {}, silence.settled);
+        Expect(run, "renaming");
+        if (HasFatalFailure())
+            return;
+        // The thread that renames goes on once the share answers.
+        const NHangLimit::CDeadline deadline;
+        while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(fs::exists(renamed));
+        EXPECT_FALSE(fs::exists(home.Path() + "/backing/A/x.SMP"));
+    }
 }
 
 } // namespace
