@@ -630,11 +630,13 @@ void CFileSelector::FillList() {
         return;
     m_list->DeleteAllItems();
     if (!m_folderNote.IsEmpty()) {
-        // One greyed row says it, with no file behind it: choosing it says it again.
+        // One greyed row says it where a file's problem shows, with no file behind it: choosing it
+        // says it again.
         m_noteRecord = CatalogRecord();
         m_noteRecord.problem = m_folderNote;
-        const int row = m_list->InsertItem(0, m_folderNote.c_str());
+        const int row = m_list->InsertItem(0, u"");
         if (row >= 0) {
+            m_list->SetItemText(row, 1, m_folderNote.c_str());
             m_list->SetItemData(row, reinterpret_cast<DWORD_PTR>(&m_noteRecord));
             m_list->SetItemState(row, LVIS_CUT, LVIS_SELECTED | LVIS_CUT);
         }

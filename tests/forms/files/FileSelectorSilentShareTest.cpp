@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ struct SSilentRun {
     bool notedWhileSilent = false;
     // The error the folder field showed then.
     std::string folderError;
+    // The form's picture then was saved.
+    bool pictured = false;
     bool closedWhileSilent = false;
     bool mainThreadHeld = false;
     // The list's names once the share answered (when the run lets it answer).
@@ -120,6 +123,15 @@ protected:
         return names;
     }
 
+    // What the list says over the folder's files: its one row's description, that of no file.
+    static std::string NoteOf(CFileSelector& selector) {
+        CMMListCtrlField* list = selector.GetListField();
+        if (!list || !list->GetControl() || list->GetItemCount() != 1 ||
+            !CStr(list->GetItemText(0, 0)).IsEmpty())
+            return {};
+        return CStr(list->GetItemText(0, 1)).GetNarrow();
+    }
+
     // Runs the form modal on the screen: once it shows, act (when given) acts on it; then, the
     // share silent, the form is looked at until its list says the folder does not answer. With
     // answer set the share then answers and the form is looked at until it lists the folder's
@@ -152,13 +164,15 @@ protected:
             if (!run.notedWhileSilent && !m_share.Stalled())
                 return escape();
             if (!run.notedWhileSilent) {
-                const std::vector<std::string> listed = Listed(selector);
-                if (listed.size() != 1 || listed.front().find("does not answer") == std::string::npos)
+                if (NoteOf(selector) != "This folder does not answer.")
                     return;
                 run.notedWhileSilent = m_share.Stalled();
                 const CMMEditField* folder = selector.GetFolderField();
                 if (folder && folder->GetErrorCode() != FIELD_ERROR_NONE)
                     run.folderError = folder->GetErrorText().GetNarrow();
+                const char* shots = std::getenv("HGPORO_SCREENSHOTS");
+                run.pictured = selector.SaveImage((shots ? std::string(shots) + "/" : ::testing::TempDir()) +
+                                                  "file_list_selector_silent_folder.png");
                 if (answer)
                     m_share.Answer();
                 else
@@ -182,6 +196,7 @@ protected:
         EXPECT_TRUE(run.shown) << "the form never showed";
         EXPECT_FALSE(run.mainThreadHeld) << "the form's thread waited for the share";
         EXPECT_TRUE(run.notedWhileSilent) << "no word in the list while the share was silent";
+        EXPECT_TRUE(run.pictured);
     }
 
     void Stall() { m_share.Stall(kSilentCalls, kShareSilence); }
@@ -254,7 +269,8 @@ TEST_F(FileSelectorSilentShareTest, AFolderTypedOnTheSilentShareIsTakenOnceItAns
             return;
         }
         if (step == 1) {
-            if (folder->GetErrorCode() == FIELD_ERROR_NONE && !deadline.Passed())
+            // A form that waited out the share's silence has nothing more to show.
+            if (folder->GetErrorCode() == FIELD_ERROR_NONE && m_share.Stalled() && !deadline.Passed())
                 return;
             folderError = folder->GetErrorText().GetNarrow();
             heldWhileSilent = m_share.HeldCallers().contains(m_mainThread);
