@@ -4,11 +4,21 @@
 #include "forms/files/FileTypeTable.h"
 #include "forms/views/MMBaseView.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr int kFolderKind = 13;
 constexpr int kMissingFolderError = 8;
+// The folder's file system has not answered whether it is there.
+constexpr int kSilentFolderError = 9;
 constexpr UINT kIdsFolderNeeded = 1956;
+// How long the field waits for the answer before it says the folder does not answer: a folder of
+// this machine answers well within it.
+constexpr std::chrono::milliseconds kFolderGrace{100};
+// How often a held question is looked at.
+constexpr UINT kAnswerTickMs = 100;
+constexpr UINT_PTR kAnswerTimer = 0x4D44;
 
 } // namespace
 
@@ -38,17 +48,77 @@ int CMMDirSelectEditField::Validate() {
     CFileSpec spec;
     try {
         spec.SetFolder(GetText());
-        if (!GetText().IsEmpty() && spec.DriveExists() && spec.FolderExists())
-            return FIELD_ERROR_NONE;
     } catch (...) {
+        return kMissingFolderError;
     }
-    return kMissingFolderError;
+    const std::string folder = spec.GetLocalFolder();
+    if (GetText().IsEmpty() || !spec.DriveExists() || folder.empty())
+        return kMissingFolderError;
+    switch (AskFolder(folder)) {
+    case NPlatform::EFolderAnswer::kFolder:
+        return FIELD_ERROR_NONE;
+    case NPlatform::EFolderAnswer::kNoFolder:
+        return kMissingFolderError;
+    case NPlatform::EFolderAnswer::kNoAnswer:
+        break;
+    }
+    return kSilentFolderError;
+}
+
+NPlatform::EFolderAnswer CMMDirSelectEditField::AskFolder(const std::string& folder) {
+    // The folder asked last: a question still held is not asked again (a share that does not
+    // answer holds one thread, however often the field checks itself), and a folder found there
+    // stays found while the field shows it; a folder found missing is asked again, as it may have
+    // been made since.
+    if (m_probe && m_probeFolder == folder) {
+        const NPlatform::EFolderAnswer answer = m_probe->AnswerNow(folder);
+        if (answer != NPlatform::EFolderAnswer::kNoFolder)
+            return answer;
+    }
+    m_probe = std::make_unique<NPlatform::CFolderProbe>(kFolderGrace);
+    m_probeFolder = folder;
+    const NPlatform::EFolderAnswer answer = m_probe->Answer(folder);
+    if (answer == NPlatform::EFolderAnswer::kNoAnswer)
+        WatchForAnswer();
+    return answer;
+}
+
+void CMMDirSelectEditField::WatchForAnswer() {
+    if (m_watching || !GetSafeHwnd())
+        return;
+    m_watching = SetTimer(kAnswerTimer, kAnswerTickMs) != 0;
+}
+
+void CMMDirSelectEditField::OnAnswerTick() {
+    if (m_probe && m_probe->AnswerNow(m_probeFolder) == NPlatform::EFolderAnswer::kNoAnswer)
+        return;
+    KillTimer(kAnswerTimer);
+    m_watching = false;
+    ApplyValidation();
+    // A folder typed and left while its file system was silent is taken now, as leaving the field
+    // would have taken it.
+    if (m_owner && IsDirty() && !HasError() && CWnd::GetFocus() != this) {
+        CommitChange();
+        Fire(static_cast<CMMField*>(this), FIELD_EVENT_COMMITTED, static_cast<DWORD>(m_controlId));
+    }
+}
+
+LRESULT CMMDirSelectEditField::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && wParam == kAnswerTimer) {
+        OnAnswerTick();
+        return 0;
+    }
+    return CMMEditField::WindowProc(msg, wParam, lParam);
 }
 
 void CMMDirSelectEditField::LoadErrorText(int code) {
     // The form's own words for this error speak of a conflict; a red folder field needs a folder.
     if (code == kMissingFolderError) {
         m_errorText = CStr(kIdsFolderNeeded);
+        return;
+    }
+    if (code == kSilentFolderError) {
+        m_errorText = CStr(u"This folder does not answer.");
         return;
     }
     CMMEditField::LoadErrorText(code);

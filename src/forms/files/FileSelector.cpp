@@ -14,12 +14,16 @@
 #include "forms/files/MMFileFilter.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "forms/lists/MMListCtrlField.h"
+#include "platform/runtime/FolderProbe.h"
+#include "platform/window/FolderNamesLook.h"
+#include "platform/window/WaitCursor.h"
 
 #include <boost/format.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -41,6 +45,14 @@ constexpr int kLastDescriptorId = 56;
 constexpr int kPngDescriptorId = 58;
 // The selector kind that chooses a folder, not files.
 constexpr int kFolderKind = 13;
+// How long the form waits for the folder's names before it shows itself without them: a folder of
+// this machine answers well within it, and is listed as the form opens.
+constexpr std::chrono::milliseconds kFolderGrace{100};
+// How long a folder may stay silent before the list says that it does not answer.
+constexpr std::chrono::milliseconds kSilentNoteAfter{1000};
+// How often the form looks whether the folder has answered.
+constexpr UINT kLookTickMs = 50;
+constexpr UINT_PTR kLookTimer = 0x4653;
 
 ISystemFileDialog*& SystemDialogSlot() {
     static ISystemFileDialog* dialog = nullptr;
@@ -482,10 +494,36 @@ void CFileSelector::DropCatalogue() {
 }
 
 void CFileSelector::RefreshCatalogue() {
+    StopLooking();
     m_records.clear();
     if (m_list && m_list->GetControl())
         m_list->DeleteAllItems();
+    CFileSpec spec;
+    spec.SetFolder(m_folder);
+    const std::string folder = spec.GetLocalFolder();
+    // The catalogue walks the folder on this thread: it is let do so only once the folder has
+    // answered a look on a thread of its own, which a share that does not answer holds instead.
+    if (!folder.empty() && GetSafeHwnd() && GetFileCatalogue()) {
+        m_folderLook = std::make_unique<NPlatform::CFolderNamesLook>(folder);
+        m_lookStart = std::chrono::steady_clock::now();
+        while (m_folderLook->AnswerNow() == NPlatform::CFolderNamesLook::EAnswer::kNoAnswer &&
+               std::chrono::steady_clock::now() - m_lookStart < kFolderGrace)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (m_folderLook->AnswerNow() == NPlatform::CFolderNamesLook::EAnswer::kNoAnswer) {
+            SetTimer(kLookTimer, kLookTickMs);
+            FillList();
+            return;
+        }
+        m_folderLook.reset();
+    }
+    CollectRecords();
+}
+
+void CFileSelector::CollectRecords() {
+    m_records.clear();
     if (CFileManager* catalogue = GetFileCatalogue()) {
+        // A slow share is listed however long it takes, under the busy cursor.
+        const NPlatform::CWaitCursor busy;
         CFileSpec spec;
         spec.SetFolder(m_folder);
         catalogue->CollectFileData(spec, m_records, m_include, m_exclude);
@@ -509,12 +547,51 @@ void CFileSelector::RefreshCatalogue() {
         FillList();
 }
 
+void CFileSelector::StopLooking() {
+    if (m_folderLook && GetSafeHwnd())
+        KillTimer(kLookTimer);
+    m_folderLook.reset();
+    m_folderNote.Empty();
+}
+
+void CFileSelector::OnLookTick() {
+    if (!m_folderLook) {
+        KillTimer(kLookTimer);
+        return;
+    }
+    if (m_folderLook->AnswerNow() != NPlatform::CFolderNamesLook::EAnswer::kNoAnswer) {
+        StopLooking();
+        CollectRecords();
+        return;
+    }
+    if (m_folderNote.IsEmpty() && std::chrono::steady_clock::now() - m_lookStart >= kSilentNoteAfter) {
+        m_folderNote = CStr(u"This folder does not answer.");
+        FillList();
+    }
+}
+
+LRESULT CFileSelector::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && wParam == kLookTimer) {
+        OnLookTick();
+        return 0;
+    }
+    return CMMFormDialog::WindowProc(msg, wParam, lParam);
+}
+
+bool CFileSelector::FolderIsMissing(const CFileSpec& spec) {
+    const std::string folder = spec.GetLocalFolder();
+    if (folder.empty())
+        return true;
+    NPlatform::CFolderProbe probe(kFolderGrace);
+    return probe.Answer(folder) == NPlatform::EFolderAnswer::kNoFolder;
+}
+
 bool CFileSelector::ChangeFolder(const CFileSpec& spec) {
     if (spec.GetFolder().IsEmpty())
         return true;
     if (!spec.DriveExists())
         return false;
-    if (!spec.GetDirectory().IsEmpty() && !spec.FolderExists())
+    if (!spec.GetDirectory().IsEmpty() && FolderIsMissing(spec))
         return false;
     if (spec.GetFolder() == m_folder)
         return false;
@@ -552,6 +629,20 @@ void CFileSelector::FillList() {
     if (!m_list || !m_list->GetControl())
         return;
     m_list->DeleteAllItems();
+    if (!m_folderNote.IsEmpty()) {
+        // One greyed row says it where a file's problem shows, with no file behind it: choosing it
+        // says it again.
+        m_noteRecord = CatalogRecord();
+        m_noteRecord.problem = m_folderNote;
+        const int row = m_list->InsertItem(0, u"");
+        if (row >= 0) {
+            m_list->SetItemText(row, 1, m_folderNote.c_str());
+            m_list->SetItemData(row, reinterpret_cast<DWORD_PTR>(&m_noteRecord));
+            m_list->SetItemState(row, LVIS_CUT, LVIS_SELECTED | LVIS_CUT);
+        }
+        UpdateOkButton();
+        return;
+    }
     const CFileSpec pattern(m_mask);
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         CatalogRecord& record = m_records[i];
@@ -668,7 +759,9 @@ void CFileSelector::OnListSelectionChanged() {
     if (m_list && m_list->GetControl() && m_list->GetSelectedCount() > 0) {
         if (m_list->GetSelectedCount() == 1) {
             const int row = m_list->GetNextItem(-1, LVNI_SELECTED);
-            m_fileName = CStr(m_list->GetItemText(row, 0));
+            // The note's row names no file.
+            if (RowRecord(row) != &m_noteRecord)
+                m_fileName = CStr(m_list->GetItemText(row, 0));
         } else {
             m_fileName = m_mask;
         }
@@ -721,7 +814,7 @@ void CFileSelector::OnNameChanged() {
     if (LooksLikePath(m_fileName)) {
         const CFileSpec typed(m_fileName);
         // A folder that cannot be listed stops here, before the list is touched.
-        if (!typed.GetFolder().IsEmpty() && !typed.FolderExists())
+        if (!typed.GetFolder().IsEmpty() && FolderIsMissing(typed))
             return;
         m_fileName = typed.GetFileName();
         if (m_nameField)
@@ -850,6 +943,9 @@ bool CFileSelector::CanCloseWithOK() {
     }
     if (m_folderField && m_folderField->Validate() != FIELD_ERROR_NONE)
         return false;
+    // Nothing of a folder that has not answered is looked at: its list says why nothing happens.
+    if (m_folderLook)
+        return false;
     m_folder.Trim();
     m_fileName.Trim();
     m_description.Trim();
@@ -881,6 +977,7 @@ bool CFileSelector::CanCloseWithOK() {
         m_chosen.clear();
         return false;
     }
+    StopLooking();
     DropCatalogue();
     if (m_info)
         m_info->SetFolder(m_folder);
@@ -888,6 +985,7 @@ bool CFileSelector::CanCloseWithOK() {
 }
 
 bool CFileSelector::OnCancelClose() {
+    StopLooking();
     DropCatalogue();
     m_destination.CopyFrom(m_destinationCopy);
     return true;

@@ -14,7 +14,13 @@
 #include "forms/views/EventServer.h"
 #include "forms/views/MMFormDialog.h"
 
+#include <chrono>
+#include <memory>
 #include <vector>
+
+namespace NPlatform {
+class CFolderNamesLook;
+}
 
 class CFileSelector;
 class CFileSelectorInfo;
@@ -136,9 +142,15 @@ public:
     bool AttachFields() override;
     bool CanCancel() override;
     void OnOK() override;
+    // The answer of a folder that did not answer at once, when it comes.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-    // Collects the folder's records from the catalogue again and refills the list.
+    // Collects the folder's records from the catalogue again and refills the list. The folder is
+    // looked at first on a thread of a look's: one that does not answer at once is listed once it
+    // answers, and the list says meanwhile that it does not answer; the form stays usable.
     void RefreshCatalogue();
+    // What the list says over the folder's files instead of them; empty while it lists them.
+    const CStr& GetFolderNote() const { return m_folderNote; }
     // True when nothing is to be done or the folder moved; false when its folder is unusable
     // or already the current one.
     bool ChangeFolder(const CFileSpec& spec);
@@ -197,6 +209,14 @@ protected:
     void SelectStatusFilter();
     void SetDefaultFileType();
     void DropCatalogue();
+    // The catalogue's records of the folder, which has answered, into the list.
+    void CollectRecords();
+    // The look at the folder that has not answered yet, given up (its thread goes on alone).
+    void StopLooking();
+    void OnLookTick();
+    // The folder the spec names is surely missing: a folder whose file system does not answer at
+    // once is not taken for missing.
+    static bool FolderIsMissing(const CFileSpec& spec);
     bool RunOwnForm();
     bool RunSystemDialog();
     // After a confirmed system dialog: the catalogue reads the chosen files again where they changed.
@@ -266,6 +286,12 @@ protected:
     BYTE m_severalFiles = 0;
     int m_sortColumn = 0;
     bool m_sortAscending = true;
+    // The look at the folder while it has not answered, since when, and what the list says then.
+    std::unique_ptr<NPlatform::CFolderNamesLook> m_folderLook;
+    std::chrono::steady_clock::time_point m_lookStart;
+    CStr m_folderNote;
+    // The record of the row that shows the note: a row of no file, which nothing can choose.
+    CatalogRecord m_noteRecord;
 };
 
 // Lets the user pick a picture (EMF, BMP or PNG), starting in the given folder or the program folder;

@@ -15,6 +15,8 @@
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "instrument/windows/InstrumentControllerBase.h"
+#include "platform/runtime/TextCodec.h"
+#include "platform/window/FolderNamesLook.h"
 #include "runs/RunStrings.h"
 #include "runs/samples/HeldUserMessages.h"
 #include "runs/samples/UnfinishedRuns.h"
@@ -25,10 +27,12 @@
 
 #include <algorithm>
 #include <boost/format.hpp>
+#include <chrono>
 
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -42,6 +46,10 @@ constexpr int kOpenModeEdit = 4;
 // The file-selector records: 1 gives the default data folder, 3 chooses sample files.
 constexpr int kDataFolderRecord = 1;
 constexpr int kSampleSelectorRecord = 3;
+// How long the file system may stay silent about the data folder before Browse gives up proposing
+// a name in it: a share that keeps answering, however slowly, is waited for to the end. One step of
+// the look may be several calls of a share, each of which a slow share answers late.
+constexpr std::chrono::milliseconds kFolderNamesSilence{5000};
 // File types by the category of the application that wrote a file.
 constexpr WORD kCategory1Type = 501;
 constexpr WORD kCategory2Type = 300;
@@ -60,6 +68,33 @@ CStr DecimalText(UINT value) {
     CStr text;
     text = std::to_string(value);
     return text;
+}
+
+// Gives the proposed file the next free name of the type's numbering, from the names of its folder
+// as a look's thread reads them: the window waits for them with the program's loop turning, under
+// the busy cursor, for as long as the folder keeps answering, and looks at no file of the folder
+// itself. A folder silent for the whole bound gets no name: the chooser opens on it with the mask
+// and says there that the folder does not answer.
+void ProposeFreeName(CFileSpec& proposed, WORD fileType) {
+    const std::string folder = proposed.GetLocalFolder();
+    if (folder.empty()) {
+        OpenDocumentFile(proposed, fileType);
+        return;
+    }
+    NPlatform::CFolderNamesLook look(folder);
+    const NPlatform::CFolderNamesLook::EAnswer answer = look.Wait(kFolderNamesSilence);
+    if (answer == NPlatform::CFolderNamesLook::EAnswer::kNoAnswer)
+        return;
+    // A folder that answers but may not be listed: its files are looked at one by one.
+    if (answer == NPlatform::CFolderNamesLook::EAnswer::kFolderUnread) {
+        OpenDocumentFile(proposed, fileType);
+        return;
+    }
+    const std::vector<std::string> read = look.Names();
+    const std::set<std::string> names(read.begin(), read.end());
+    OpenDocumentFile(proposed, fileType, [&names](const CStr& name) {
+        return names.contains(NPlatform::Utf16ToUtf8(name.Value()));
+    });
 }
 
 } // namespace
@@ -459,7 +494,7 @@ bool CAnalysisSamplesData::BrowseSamples(UINT i, bool allowSeveral) {
     // A new name is proposed only where a new sample (one without data yet) may be chosen; a
     // Browse for samples that hold data lists them and proposes none.
     if ((m_acceptMask & SAMPLE_NO_DATA) != 0)
-        OpenDocumentFile(proposed, m_fileType);
+        ProposeFreeName(proposed, m_fileType);
 
     const FileTypeRecord* shared = FindFileTypeRecord(kSampleSelectorRecord);
     if (!shared)

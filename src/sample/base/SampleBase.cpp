@@ -575,7 +575,8 @@ bool CSampleBase::ApplyMethodFile(const CFileSpec& spec, bool ownSequence) {
     return true;
 }
 
-DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample) {
+DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample,
+                     const TTakenSampleName& taken) {
     CSampleBase* general = DefaultSampleOf(0);
     if (!numbering)
         numbering = general;
@@ -586,11 +587,21 @@ DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templ
     const CStr idTemplate = templateSample->GetIdControl().GetIDTemplate();
     spec.SetName(numbering->AssignSampleID(false, idTemplate));
     CFileSpec tried;
-    while (spec.FileExists() && spec != tried) {
+    while (taken(spec.GetFileName()) && spec != tried) {
         tried = spec;
         spec.SetName(numbering->AssignSampleID(true, idTemplate));
     }
     return numbering->GetIdControl().GetSequence();
+}
+
+DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample) {
+    return OpenSubsetFile(spec, numbering, templateSample,
+                          [&spec](const CStr&) { return spec.FileExists(); });
+}
+
+DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType, const TTakenSampleName& taken) {
+    CSampleBase* defaults = DefaultSampleOf(fileType);
+    return defaults ? OpenSubsetFile(spec, defaults, defaults, taken) : 0;
 }
 
 DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType) {

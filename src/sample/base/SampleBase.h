@@ -213,6 +213,14 @@ private:
 DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample);
 // The same with the default object of the file type as both.
 DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType);
+// Whether a file name (name and extension, without folder) is taken in the spec's folder.
+using TTakenSampleName = std::function<bool(const CStr& fileName)>;
+// As above, with taken saying which names the folder holds in place of a look at each file: the
+// caller read the folder's names on a thread of its own, which a share that does not answer may
+// hold without holding the caller.
+DWORD OpenSubsetFile(CFileSpec& spec, CSampleBase* numbering, CSampleBase* templateSample,
+                     const TTakenSampleName& taken);
+DWORD OpenDocumentFile(CFileSpec& spec, WORD fileType, const TTakenSampleName& taken);
 // Reports a sample and deletes it, whatever happens.
 void ReportSampleFile(std::unique_ptr<CSampleBase> sample, int destination, bool checkOptions);
 // Opens the file as whatever document it holds and reports it when it is a sample.
