@@ -14,6 +14,7 @@
 #include "core/runtime/UserMessage.h"
 #include "core/storage/CoordSubset.h"
 #include "core/storage/SubsetFile.h"
+#include "core/storage/SubsetFileFormat.h"
 #include "forms/editors/Container.h"
 #include "forms/editors/Editor.h"
 #include "forms/fields/MMField.h"
@@ -552,8 +553,13 @@ void CMainFrameBase::TellWhyNotOpened(const CFileSpec& spec) {
     // or damaged past its header; one that cannot even be read is a file-system matter, told with
     // the system's reason.
     int openError = 0;
-    if (NPlatform::OpenRegularFile(spec.GetLocalPath(), false, openError)) {
-        ShowMessage(kIdsNotOurFile, spec.GetCompactPath(kCompactPathChars));
+    if (const std::unique_ptr<std::iostream> file =
+            NPlatform::OpenRegularFile(spec.GetLocalPath(), false, openError)) {
+        int readError = 0;
+        if (ReadFileBeginning(*file, readError) == EFileBeginning::ReadFailed)
+            PostFileErrorMessage(readError, spec);
+        else
+            ShowMessage(kIdsNotOurFile, spec.GetCompactPath(kCompactPathChars));
         return;
     }
     const CFileManager* catalogue = GetFileCatalogue();

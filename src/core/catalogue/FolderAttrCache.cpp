@@ -1341,10 +1341,13 @@ bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CS
     if (read)
         return true;
     // Another program's file beside the documents (a script, a log, an INI file) is simply not
-    // listed, as always; only a file that begins as a document and cannot be read is damaged.
-    if (!BeginsAsDocument(name))
+    // listed, as always; only a file that begins as a document and cannot be read is damaged. One
+    // whose first bytes the system failed to read is neither, and is told with the system's reason.
+    int beginningError = 0;
+    const EFileBeginning beginning = ReadBeginning(name, beginningError);
+    if (beginning == EFileBeginning::Other)
         return false;
-    const int code = m_reader->GetLastError();
+    const int code = beginning == EFileBeginning::ReadFailed ? beginningError : m_reader->GetLastError();
     if (code != 0)
         problem =
             CStr(FormatFromResource(kIdsFileError) % spec.GetDisplayPath() % code % FileErrorText(code));
@@ -1353,10 +1356,11 @@ bool CFolderAttrCache::ReadQuietly(const CStr& name, CFAttrGroup& attributes, CS
     return false;
 }
 
-bool CFolderAttrCache::BeginsAsDocument(const CStr& name) const {
+EFileBeginning CFolderAttrCache::ReadBeginning(const CStr& name, int& error) const {
+    error = 0;
     int openError = 0;
     const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(LocalPath(name), false, openError);
-    return file && BeginsLikeSubsetFile(*file);
+    return file ? ReadFileBeginning(*file, error) : EFileBeginning::Other;
 }
 
 // Once the walk is over (its look-up names the map's own keys): a file that was a document and no

@@ -7,6 +7,7 @@
 #include "core/catalogue/AppNameEntry.h"
 #include "core/storage/FAttrGroup.h"
 #include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFileFormat.h"
 #include "core/text/Str.h"
 
 #include <chrono>
@@ -343,8 +344,9 @@ private:
     void WaitWhileBusy();
 
     std::string LocalPath(const CStr& name) const;
-    // The folder's file begins with a document's magic.
-    bool BeginsAsDocument(const CStr& name) const;
+    // Whether the folder's file begins with a document's magic, or the system failed to read it
+    // (its error number in `error`); a file it would not open is not looked at.
+    EFileBeginning ReadBeginning(const CStr& name, int& error) const;
     bool FileIsOnDisk(const CStr& name) const;
     CFileSpec FileSpecOf(const CStr& name) const;
 

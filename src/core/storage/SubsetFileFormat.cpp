@@ -68,15 +68,27 @@ bool CSubsetFileHeader::Write(std::ostream& os) const {
 }
 
 bool BeginsLikeSubsetFile(std::istream& is) {
+    int error = 0;
+    return ReadFileBeginning(is, error) == EFileBeginning::Subset;
+}
+
+EFileBeginning ReadFileBeginning(std::istream& is, int& error) {
+    error = 0;
+    errno = 0;
     std::array<char, 12> bytes{};
     is.read(bytes.data(), bytes.size());
+    // The stream's buffer saw read() fail: what it read before, if anything, is no answer.
+    if (is.bad()) {
+        error = SystemError();
+        return EFileBeginning::ReadFailed;
+    }
     const auto count = static_cast<std::size_t>(is.gcount());
     if (count == 0)
-        return false;
+        return EFileBeginning::Other;
     const auto begins = [&](const char(&magic)[12]) {
         return std::equal(bytes.begin(), bytes.begin() + count, magic);
     };
-    return begins(kMagic) || begins(kLegacyMagic);
+    return begins(kMagic) || begins(kLegacyMagic) ? EFileBeginning::Subset : EFileBeginning::Other;
 }
 
 bool CheckSubsetHeader(const CSubsetFileHeader& header) {

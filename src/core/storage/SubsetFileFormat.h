@@ -71,6 +71,11 @@ bool CheckSubsetHeader(const CSubsetFileHeader& header);
 // that does is one of this program's documents, damaged if it cannot be read; one that does not
 // is some other program's file.
 bool BeginsLikeSubsetFile(std::istream& is);
+// As BeginsLikeSubsetFile, for a caller that tells the user: a read the system failed (an I/O
+// error, a share that dropped) says nothing of the file's bytes, and is told with the system's
+// error number in `error` rather than as some other program's file.
+enum class EFileBeginning { Subset, Other, ReadFailed };
+EFileBeginning ReadFileBeginning(std::istream& is, int& error);
 
 struct CSegmentHeader {
     WORD type = 0;

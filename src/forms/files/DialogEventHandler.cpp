@@ -26,6 +26,7 @@ constexpr int kNewFileStatus = 8;
 constexpr UINT kIdsStatusRefused = 1518;
 constexpr UINT kIdsHoldsNoData = 1519;
 constexpr UINT kIdsNotOurFile = 3367;
+constexpr UINT kIdsFileError = 1392;
 constexpr int kCompactPathChars = 54;
 constexpr std::u16string_view kSection = u"FileSelector";
 
@@ -180,13 +181,34 @@ bool CDialogEventHandler::CheckFile(CFileSpec& candidate) {
 bool CDialogEventHandler::CheckDocument(const CFileSpec& candidate) const {
     if (!ListsDocumentsOnly(m_selector.GetRecord().kind) || !Exists(candidate))
         return true;
-    const std::optional<SChosenFile> found = Found(candidate);
-    if (found ? found->beginsAsDocument : BeginsAsDocument(candidate))
+    const CStr problem = BeginningProblem(candidate);
+    if (problem.IsEmpty())
         return true;
-    PostUserMessage(
-        CStr(FormatFromResource(kIdsNotOurFile) % candidate.GetCompactPath(kCompactPathChars).ToWide()),
-        m_dialog);
+    PostUserMessage(problem, m_dialog);
     return false;
+}
+
+// Empty for a file whose first bytes are a document's; the system's reason for one whose read
+// failed, which says nothing of its bytes; else that it is no file of this program.
+CStr CDialogEventHandler::BeginningProblem(const CFileSpec& candidate) const {
+    const CStr notOurs(FormatFromResource(kIdsNotOurFile) %
+                       candidate.GetCompactPath(kCompactPathChars).ToWide());
+    if (const std::optional<SChosenFile> found = Found(candidate)) {
+        if (found->beginsAsDocument)
+            return {};
+        return found->problem.IsEmpty() ? notOurs : found->problem;
+    }
+    int error = 0;
+    switch (ReadBeginningOf(candidate, error)) {
+    case EFileBeginning::Subset:
+        return {};
+    case EFileBeginning::ReadFailed:
+        return CStr(FormatFromResource(kIdsFileError) % candidate.GetDisplayPath() % error %
+                    FileErrorText(error));
+    case EFileBeginning::Other:
+        break;
+    }
+    return notOurs;
 }
 
 bool CDialogEventHandler::CheckApplication(const CFileSpec& candidate) const {

@@ -75,6 +75,7 @@ private:
     // A file under the name of a document that is none (another program's, an empty one) is
     // refused with a message that says so, where the dialog lists documents only.
     bool CheckDocument(const CFileSpec& candidate) const;
+    CStr BeginningProblem(const CFileSpec& candidate) const;
     bool CheckApplication(const CFileSpec& candidate) const;
     // The file's stored status against the selector's status mask; a file without one passes.
     bool CheckStatus(const CFileSpec& candidate) const;

@@ -94,10 +94,22 @@ std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec, EStore store) {
 }
 
 bool BeginsAsDocument(const CFileSpec& spec) {
-    // Through the plain-file open, as every file of the program: a pipe is never waited on.
     int error = 0;
+    return ReadBeginningOf(spec, error) == EFileBeginning::Subset;
+}
+
+EFileBeginning ReadBeginningOf(const CFileSpec& spec, int& error) {
+    // Through the plain-file open, as every file of the program: a pipe is never waited on.
+    error = 0;
     const std::unique_ptr<std::iostream> file = NPlatform::OpenRegularFile(spec.GetLocalPath(), false, error);
-    return file && BeginsLikeSubsetFile(*file);
+    if (file)
+        return ReadFileBeginning(*file, error);
+    // A pipe, a socket or a device is no document; a file the system would not open is its matter.
+    if (error == NPlatform::kNotRegularFile || error == 0) {
+        error = 0;
+        return EFileBeginning::Other;
+    }
+    return EFileBeginning::ReadFailed;
 }
 
 CMMFileFilter::CMMFileFilter(const CFileSelector& selector, int statusMask)

@@ -4,6 +4,7 @@
 // status passes the selector's status mask and their application is one this program accepts.
 #include "core/catalogue/FolderAttrCache.h"
 #include "core/storage/FileSpec.h"
+#include "core/storage/SubsetFileFormat.h"
 #include "core/text/Str.h"
 
 #include <set>
@@ -26,6 +27,9 @@ std::vector<CStr> RefreshCatalogueFile(const CFileSpec& spec, EStore store = ESt
 // Whether the file's first bytes are a document's: another program's file under a document's name
 // (a text, an empty file) is none.
 bool BeginsAsDocument(const CFileSpec& spec);
+// As BeginsAsDocument, for a check that tells the user: a file the system would not open or read
+// is told with the system's error number in `error`, not as another program's file.
+EFileBeginning ReadBeginningOf(const CFileSpec& spec, int& error);
 
 // The status check on the text of a file's status attribute, as CMMFileFilter makes it with the
 // mask: it reads nothing else, so a judging thread may call it.

@@ -304,11 +304,21 @@ SFileRead ReadInJudge(const CFileSpec& spec, const std::string& local) {
     file->clear();
     file->seekg(0);
     // Another program's file beside the documents is simply not listed; only a file that begins as
-    // a document and cannot be read is damaged.
-    if (!BeginsLikeSubsetFile(*file)) {
+    // a document and cannot be read is damaged. One whose first bytes the system failed to read is
+    // neither: it is listed with the system's reason.
+    int beginningError = 0;
+    switch (ReadFileBeginning(*file, beginningError)) {
+    case EFileBeginning::Other:
         read.kind = SFileRead::EKind::NotADocument;
         read.begins = false;
         return read;
+    case EFileBeginning::ReadFailed:
+        read.kind = SFileRead::EKind::Damaged;
+        read.begins = false;
+        read.problem = FileProblemText(spec, beginningError);
+        return read;
+    case EFileBeginning::Subset:
+        break;
     }
     read.kind = SFileRead::EKind::Damaged;
     read.problem = FileProblemText(spec, image.error);

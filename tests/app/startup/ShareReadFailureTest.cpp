@@ -2,10 +2,12 @@
 // whose reads fail with an I/O error (its connection drops) twice in a row or from some read on,
 // at every read of a save or of the open in turn, and which then answers again. A sound file is
 // never called damaged for that: the window stays editable, and the close's Yes saves the edit
-// once the share answers. A file whose bytes are altered still is called damaged.
+// once the share answers, nor a file of another program: a read of its first bytes the share
+// failed is told with the system's reason. A file whose bytes are altered still is called damaged.
 #include "tests/runs/endtoend/AnalysisRunRig.h"
 #include "tests/service/ServiceTestControllerProgram.h"
 
+#include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 #include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
@@ -21,6 +23,9 @@
 #include "tests/core/ContainerCheck.h"
 #include "tests/support/SaveStepsWindows.h"
 
+#include <boost/format.hpp>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,17 +70,35 @@ CFileSpec SpecAt(const std::string& path) {
     return CFileSpec(CStr(Wide(path)));
 }
 
-// A box since `from` in which the document calls its file damaged (a service test's says part of
-// it cannot be read) or names the format's error of a directory that does not match the file. The
-// file dialog's own look at the file's first bytes, before the document reads it, is not the
-// document's matter and is not looked at here.
+// A box since `from` in which the program calls the file damaged (a service test's says part of
+// it cannot be read), or no file of its own (the file dialog's and the open's look at its first
+// bytes), or names the format's error of a directory that does not match the file.
 bool CalledDamaged(const NCatalogueTest::CMessageRecorder& messages, std::size_t from) {
     for (std::size_t i = from; i < messages.shown.size(); ++i) {
         const auto& [kind, text] = messages.shown[i];
-        if (kind < UMK_OK || text.Find(CStr(u"is not a file of this program")) >= 0)
+        if (kind < UMK_OK)
             continue;
         if (text.Find(CStr(u"damaged")) >= 0 || text.Find(CStr(u"cannot be read")) >= 0 ||
-            text.Find(CStr(u"error 1003")) >= 0)
+            text.Find(CStr(u"error 1003")) >= 0 || text.Find(CStr(u"is not a file of this program")) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// A box since `from` that gives the system's reason for a read the share failed.
+bool ToldSystemReason(const NCatalogueTest::CMessageRecorder& messages, std::size_t from) {
+    const CStr reason(FormatFromText(u"(error %1%: %2%)") % EIO % FileErrorText(EIO));
+    for (std::size_t i = from; i < messages.shown.size(); ++i) {
+        const auto& [kind, text] = messages.shown[i];
+        if (kind >= UMK_OK && text.Find(reason) >= 0)
+            return true;
+    }
+    return false;
+}
+
+bool ToldNotOurFile(const NCatalogueTest::CMessageRecorder& messages, std::size_t from) {
+    for (std::size_t i = from; i < messages.shown.size(); ++i) {
+        if (messages.shown[i].second.Find(CStr(u"is not a file of this program")) >= 0)
             return true;
     }
     return false;
@@ -283,6 +306,58 @@ TEST_F(DamagedSampleOnShareTest, ASampleWhoseBytesAreAlteredIsStillCalledDamaged
     EXPECT_TRUE(CalledDamaged(*m_operator, before));
     EXPECT_FALSE(sample->IsEditable());
     CloseWindow(*window);
+}
+
+// File > Open of a sample whose reads fail from some read on, for each read in turn: the file
+// dialog's OK and the open read the file's first bytes to tell a document from another program's
+// file, and a read the share failed there is told with the system's reason, never as a file that
+// is not the program's or is damaged. A file of other bytes on the same share still is no file of
+// this program.
+class FirstBytesOnShareTest : public SampleShareReadFailureTest {};
+
+TEST_F(FirstBytesOnShareTest, AFailedReadOfTheFirstBytesIsToldWithTheSystemsReason) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
+    std::filesystem::create_directories(Backing());
+    CFuseShare share(Backing());
+    if (!share.Mounted())
+        GTEST_SKIP() << share.WhyNot();
+    share.ReadThrough();
+    const std::string original = SampleSpec("ORIGINAL.SMP").GetLocalPath();
+    bool completed = false;
+    for (int failing = 0; !completed && failing < kMostReads; ++failing) {
+        const std::string name = "F" + std::to_string(failing) + ".SMP";
+        std::filesystem::copy_file(original, Backing() + "/" + name);
+        const CFileSpec spec = SpecAt(share.MountPoint() + "/" + name);
+        const std::size_t before = m_operator->shown.size();
+        const int readsBefore = share.ReadCalls();
+        share.FailReads(kEveryRead, failing);
+        CContainer* window = OpenWindowOf(frame, files, spec);
+        completed = share.ReadCalls() - readsBefore <= failing;
+        share.Answer();
+        EXPECT_FALSE(CalledDamaged(*m_operator, before)) << "read " << failing;
+        // An open that could not read its file says why.
+        if (!window || !window->GetDataObject()->IsEditable())
+            EXPECT_GT(m_operator->shown.size(), before) << "read " << failing << ": nothing said";
+        // The very first read is the look at the first bytes.
+        if (failing == 0) {
+            EXPECT_EQ(window, nullptr);
+            EXPECT_TRUE(ToldSystemReason(*m_operator, before));
+        }
+        if (window)
+            CloseWindow(*window);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_TRUE(completed);
+
+    {
+        std::ofstream out(Backing() + "/OTHER.SMP", std::ios::binary);
+        out << "Some other program's notes, under a sample's name.\n";
+    }
+    const std::size_t before = m_operator->shown.size();
+    EXPECT_EQ(OpenWindowOf(frame, files, SpecAt(share.MountPoint() + "/OTHER.SMP")), nullptr);
+    EXPECT_TRUE(ToldNotOurFile(*m_operator, before));
+    EXPECT_FALSE(ToldSystemReason(*m_operator, before));
 }
 
 // ---------------------------------------------------------------------------------------------
