@@ -30,8 +30,9 @@ CSubsetFileImage ReadSubsetFileImage(std::istream& is) {
             : ReadSubsetSegment(is, NSubsetFile::kDirectoryType, header.directoryOffset,
                                 static_cast<DWORD>(header.directoryLength), directoryData);
     if (directoryError != 0) {
-        // A directory whose body cannot be read as one fails the open like a damaged header.
-        image.error = directoryError == EIO ? NSubsetFile::ERR_INVALID : directoryError;
+        // A directory whose bytes do not read as one fails the open like a damaged header, as the
+        // file's own open tells it; one the system could not read now keeps the system's reason.
+        image.error = NSubsetFile::IsDamageError(directoryError) ? NSubsetFile::ERR_INVALID : directoryError;
         return image;
     }
     image.directoryRead = true;
