@@ -144,7 +144,15 @@ bool IsDirectoryStepByStep(const std::string& path, const std::function<void()>&
     if (path.empty() || path.front() != '/')
         return IsDirectory(path, ec);
     CallPathLookHook(path);
-    return OpenPathStepByStep(path, O_PATH | O_DIRECTORY, answered).Valid();
+    const CDescriptor at = OpenPathStepByStep(path, O_PATH, answered);
+    if (!at.Valid())
+        return false;
+    // The folder's own status is asked of its file system too: a share's top folder is found by the
+    // steps without a call to a share that stopped answering.
+    struct stat info {};
+    const bool folder = ::fstat(at.Get(), &info) == 0 && S_ISDIR(info.st_mode);
+    answered();
+    return folder;
 }
 
 std::string CanonicalPath(const std::string& path, std::error_code& ec) {
