@@ -12,6 +12,7 @@
 #include "forms/fields/MMTextEditField.h"
 #include "forms/files/DirSelectEditField.h"
 #include "forms/files/MMFileFilter.h"
+#include "forms/files/QuietFileListing.h"
 #include "forms/lists/MMComboBoxTypedField.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/runtime/FolderProbe.h"
@@ -496,8 +497,12 @@ void CFileSelector::DropCatalogue() {
 void CFileSelector::RefreshCatalogue() {
     StopLooking();
     m_records.clear();
-    if (m_list && m_list->GetControl())
-        m_list->DeleteAllItems();
+    // Asked through the system dialog, the selector shows no list of its own: its folder is not
+    // listed (the dialog lists it on threads of its own), which on a share would hold the program
+    // for as long as the share likes.
+    if (!m_list || !m_list->GetControl())
+        return;
+    m_list->DeleteAllItems();
     CFileSpec spec;
     spec.SetFolder(m_folder);
     const std::string folder = spec.GetLocalFolder();
@@ -1019,12 +1024,15 @@ bool CFileSelector::Run() {
 // A cancelled dialog changed nothing the catalogue keeps. A confirmed one chose files that may have
 // changed since their folder was listed (one saved over, say): those are read again, and only
 // those. Walking their folder after every dialog held the program for seconds in a folder of tens
-// of thousands, and asked about its new documents again each time.
+// of thousands, and asked about its new documents again each time. They are read on a thread: a
+// share that answers slowly or not at all holds that thread, never the program's.
 void CFileSelector::RefreshChosenFiles() {
     if (m_record->kind == kFolderKind)
         return;
+    std::vector<CFileSpec> files;
     for (const CStr& path : m_chosen)
-        RefreshCatalogueFile(CFileSpec(path));
+        files.emplace_back(path);
+    ReadAgainAside(files);
 }
 
 bool CFileSelector::RunOwnForm() {

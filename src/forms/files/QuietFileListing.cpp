@@ -6,6 +6,7 @@
 #include "core/storage/SubsetFileImage.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/MMFileFilter.h"
+#include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/window/FolderReader.h"
 
@@ -426,6 +427,49 @@ SChosenLook LookAtChosen(const CFileSpec& spec) {
     return look;
 }
 
+constexpr UINT kTakeReads = WM_APP + 0x0C51;
+
+// Hands what the threads of ReadAgainAside read to the catalogue, on the program's thread: the
+// threads post to it, and it lives for the whole run, as the queue it is posted to does.
+class CReadsForCatalogue : public NPlatform::CMsgTarget {
+public:
+    void Hand(const CFileSpec& file, CatalogEntry read) {
+        const std::lock_guard lock(m_mutex);
+        CFileSpec folder;
+        folder.SetFolder(file.GetFolder());
+        m_due.emplace_back(std::move(folder), std::move(read));
+        if (!m_posted)
+            m_posted = ::PostMessage(this, kTakeReads, 0, 0) != FALSE;
+    }
+
+    LRESULT WindowProc(UINT msg, WPARAM, LPARAM) override {
+        if (msg != kTakeReads)
+            return 0;
+        std::vector<std::pair<CFileSpec, CatalogEntry>> due;
+        {
+            const std::lock_guard lock(m_mutex);
+            due.swap(m_due);
+            m_posted = false;
+        }
+        CFileManager* catalogue = GetFileCatalogue();
+        for (auto& [folder, read] : due) {
+            if (catalogue)
+                catalogue->TakeListingReads(folder, {std::move(read)});
+        }
+        return 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<CFileSpec, CatalogEntry>> m_due;
+    bool m_posted = false;
+};
+
+CReadsForCatalogue& ReadsForCatalogue() {
+    static auto* target = new CReadsForCatalogue;
+    return *target;
+}
+
 // The filter's word on the application names the catalogue and the selector name, and on none;
 // any other name is accepted only where the catalogue accepts every name.
 void JudgeApplications(SFolderDocuments& documents, const CMMFileFilter& filter,
@@ -444,6 +488,20 @@ void JudgeApplications(SFolderDocuments& documents, const CMMFileFilter& filter,
 }
 
 } // namespace
+
+void ReadAgainAside(const std::vector<CFileSpec>& files) {
+    if (files.empty())
+        return;
+    // Made here, on the program's thread, before any thread posts to it.
+    CReadsForCatalogue& reads = ReadsForCatalogue();
+    NPlatform::StartFolderThread([files, &reads] {
+        for (const CFileSpec& file : files) {
+            SChosenLook look = LookAtChosen(file);
+            if (look.read)
+                reads.Hand(file, std::move(*look.read));
+        }
+    });
+}
 
 bool IsSpecialFile(const CStr& path) {
     const std::string local = CFileSpec(path).GetLocalPath();

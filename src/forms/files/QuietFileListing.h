@@ -129,6 +129,13 @@ private:
     std::vector<std::shared_ptr<SFolderDocuments>> m_judged;
 };
 
+// Has the catalogue read the files again once their dialog has closed, without the program's
+// thread touching them: each is read on a thread nobody waits for, as OK's look reads it (a share
+// may hold the read for as long as it likes), and the catalogue takes what was read of a document
+// on the program's thread once the read is done. A file that is gone or no document is left to the
+// folder's next listing.
+void ReadAgainAside(const std::vector<CFileSpec>& files);
+
 // A path that names something other than a plain file (a pipe, a socket, a device, also behind a
 // link); false for a folder and for a path that does not exist.
 bool IsSpecialFile(const CStr& path);

@@ -189,7 +189,8 @@ TEST_F(FileDialogCatalogueTest, ACancelledOpenDialogWalksNothing) {
 
 // Saved over one file of a known folder, while that file and another changed behind the
 // catalogue's back after the dialog listed them: from the answer to the dialog's question on, the
-// saved file is read again, the other is left to the next listing, and the folder is not walked.
+// saved file is read again (on a thread, not the program's), the other is left to the next
+// listing, and the folder is not walked.
 TEST_F(FileDialogCatalogueTest, ADialogThatSavedOneFileReadsOnlyThatFileAgain) {
     for (const char* name : {"saved.SMP", "other.SMP", "same.SMP"})
         ASSERT_NO_FATAL_FAILURE(MakeSubsetFile(name, "TestApp", "1"));
@@ -205,9 +206,13 @@ TEST_F(FileDialogCatalogueTest, ADialogThatSavedOneFileReadsOnlyThatFileAgain) {
 
     ASSERT_TRUE(SaveAs("saved.SMP", 3, changeBoth));
     ASSERT_EQ(CFileSpec(selector->GetSelectedPath()), Spec("saved.SMP"));
+    // Read on a thread of its own, which hands the catalogue what it read.
+    const NHangLimit::CDeadline deadline;
+    while (catalogue.GetFileAttribute(Spec("saved.SMP"), 3) != Text("2") && !deadline.Passed())
+        NPlatform::ProcessUiEvents();
 
     EXPECT_EQ(Cache().GetWalkCount(), walks);
-    EXPECT_EQ(Cache().GetFilesReadCount(), read + 1);
+    EXPECT_EQ(Cache().GetFilesReadCount(), read) << "the program's thread read a file itself";
     EXPECT_EQ(catalogue.GetFileAttribute(Spec("saved.SMP"), 3), Text("2"));
     EXPECT_EQ(catalogue.GetFileAttribute(Spec("other.SMP"), 3), Text("1"));
 }

@@ -99,6 +99,28 @@ struct SSilentRun {
     std::vector<std::string> chosen;
 };
 
+// The system dialog, and a step of the test's once it has closed and before File > Open goes on
+// with what it chose: the share may stop answering just then.
+class CThenDialog : public ISystemFileDialog {
+public:
+    explicit CThenDialog(std::function<void()> then)
+        : m_then(std::move(then)), m_previous(CFileSelector::SetSystemFileDialog(this)) {}
+    ~CThenDialog() override { CFileSelector::SetSystemFileDialog(m_previous); }
+    CThenDialog(const CThenDialog&) = delete;
+    CThenDialog& operator=(const CThenDialog&) = delete;
+
+    int Ask(CFileSelector& selector, std::vector<CStr>& chosen) override {
+        const int answer = m_shell.Ask(selector, chosen);
+        m_then();
+        return answer;
+    }
+
+private:
+    CShellFileDialog m_shell;
+    std::function<void()> m_then;
+    ISystemFileDialog* m_previous;
+};
+
 class FileDialogSilentShareTest : public ::testing::Test {
 protected:
     FileDialogSilentShareTest()
@@ -220,6 +242,64 @@ protected:
         run.mainThreadHeld = m_share.HeldCallers().contains(m_mainThread);
         m_share.Answer();
         return run;
+    }
+
+    // File > Open on the folder: once the dialog is as shown says, the name typed in its name box
+    // and OK clicked. Answers whether File > Open chose; chosen takes what.
+    bool OpenTyped(const QString& folder, const std::function<bool(CFileDialogWindow&)>& shown,
+                   const QString& typed, std::vector<std::string>& chosen) {
+        CFileSelector& open = OpenIn(folder);
+        const NHangLimit::CDeadline deadline;
+        bool acted = false;
+        QTimer watch;
+        watch.setInterval(2);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (deadline.Passed()) {
+                dialog->reject();
+                return;
+            }
+            if (acted || !shown(*dialog))
+                return;
+            acted = true;
+            TypeName(*dialog, typed);
+            OkButton(*dialog).click();
+        });
+        watch.start();
+        const bool chose = open.Run();
+        watch.stop();
+        EXPECT_TRUE(acted) << "the dialog never showed as the test waited for";
+        for (const CStr& path : open.GetChosenPaths())
+            chosen.push_back(CFileSpec(path).GetLocalPath());
+        return chosen.size() == 1 && chose;
+    }
+
+    // The status the catalogue holds of the sample once every thread the share held has ended
+    // and handed over what it read.
+    std::string CataloguedStatus(const std::string& path) {
+        const NHangLimit::CDeadline deadline;
+        while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        NPlatform::ProcessUiEvents();
+        return catalogue.GetFileAttribute(NFileDialogTest::SpecOf(path), 3).GetNarrow();
+    }
+
+    // The sample written again with another status, its time moved on, as another program saves
+    // over it.
+    void SaveOverBehindTheCatalogue(const std::string& path, const std::string& status) {
+        const std::string scratch = home.Path() + "/scratch.tmp";
+        CSubsetFile file(nullptr, NFileDialogTest::SpecOf(scratch), CHubKey{}, 2);
+        ASSERT_TRUE(file.IsValid());
+        NCatalogueTest::CPayloadItem item(625, "body");
+        ASSERT_TRUE(file.WriteSubset(item));
+        file.SetAttribute(0, Text("TestApp"));
+        file.SetAttribute(3, Text(status));
+        ASSERT_TRUE(file.Commit());
+        const auto time = fs::last_write_time(path);
+        fs::copy_file(scratch, path, fs::copy_options::overwrite_existing);
+        fs::last_write_time(path, time + std::chrono::seconds(10));
     }
 
     static void Expect(const SSilentRun& run, const char* command) {
@@ -534,6 +614,72 @@ TEST_F(FileDialogSilentShareTest, ASampleRenamedInTheListWhileTheShareIsSilent) 
         EXPECT_TRUE(fs::exists(renamed));
         EXPECT_FALSE(fs::exists(home.Path() + "/backing/A/x.SMP"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sample chosen in File > Open and saved over by another program just as the dialog closes,
+// when the share stops answering or answers every call late: File > Open goes on at once, and the
+// catalogue holds the sample as it now is once the share has answered.
+TEST_F(FileDialogSilentShareTest, TheChosenSampleIsReadAgainWithoutWaitingForTheShare) {
+    const QString a = OnShare("A");
+    const std::string sample = a.toStdString() + "/x.SMP";
+    struct SCase {
+        const char* what;
+        std::function<void()> share;
+    };
+    const std::vector<SCase> cases = {
+        {"silent", [&] { m_share.Stall(NFuseShare::kAllCalls, kShareSilence); }},
+        {"slow", [&] { m_share.Slow(std::chrono::milliseconds(300)); }},
+    };
+    for (const SCase& share : cases) {
+        SCOPED_TRACE(share.what);
+        MakeSample(home.Path() + "/backing/A/x.SMP");
+        const CThenDialog then([&] {
+            SaveOverBehindTheCatalogue(home.Path() + "/backing/A/x.SMP", "2");
+            share.share();
+        });
+        std::vector<std::string> chosen;
+        EXPECT_TRUE(OpenTyped(
+            a,
+            [&](CFileDialogWindow& dialog) {
+                return Shows(dialog, a, {"B", "x.SMP"});
+            },
+            QStringLiteral("x.SMP"), chosen));
+        EXPECT_EQ(chosen, std::vector<std::string>{sample});
+        EXPECT_FALSE(m_share.HeldCallers().contains(m_mainThread)) << "File > Open waited for the share";
+        m_share.Answer();
+        m_share.Slow({});
+        EXPECT_EQ(CataloguedStatus(sample), "2");
+    }
+}
+
+// A sample's path typed in File > Open on a folder of this machine, into a folder of the share
+// whose listing does not answer (each look at a file of it does): the dialog chooses the sample,
+// nothing waits for the folder's listing, and the catalogue holds the sample as it is.
+TEST_F(FileDialogSilentShareTest, APathTypedIntoAFolderWhoseListingDoesNotAnswerIsChosenAtOnce) {
+    const std::string here = fs::weakly_canonical(local).string();
+    MakeSample(here + "/l.SMP");
+    const QString folder = QString::fromStdString(here);
+    const std::string sample = OnShare("A").toStdString() + "/x.SMP";
+    std::vector<std::string> chosen;
+    const bool chose = OpenTyped(
+        folder,
+        [&](CFileDialogWindow& dialog) {
+            if (!Shows(dialog, folder, {"l.SMP"}))
+                return false;
+            m_share.Stall(NFuseShare::kListCalls, kShareSilence);
+            return true;
+        },
+        QString::fromStdString(sample), chosen);
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(chosen, std::vector<std::string>{sample});
+    EXPECT_FALSE(m_share.HeldCallers().contains(m_mainThread)) << "File > Open waited for the share";
+    EXPECT_TRUE(m_share.Stalled()) << "File > Open went on only once the share's silence ended";
+    m_share.Answer();
+    EXPECT_EQ(CataloguedStatus(sample), "1");
 }
 
 } // namespace
