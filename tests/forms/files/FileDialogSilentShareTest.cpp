@@ -657,29 +657,44 @@ TEST_F(FileDialogSilentShareTest, TheChosenSampleIsReadAgainWithoutWaitingForThe
 }
 
 // A sample's path typed in File > Open on a folder of this machine, into a folder of the share
-// whose listing does not answer (each look at a file of it does): the dialog chooses the sample,
-// nothing waits for the folder's listing, and the catalogue holds the sample as it is.
+// whose listing does not answer (each look at a file of it does), or that answers every call
+// late: the dialog chooses the sample, nothing waits for the folder's listing, and the catalogue
+// holds the sample as it is.
 TEST_F(FileDialogSilentShareTest, APathTypedIntoAFolderWhoseListingDoesNotAnswerIsChosenAtOnce) {
     const std::string here = fs::weakly_canonical(local).string();
     MakeSample(here + "/l.SMP");
     const QString folder = QString::fromStdString(here);
     const std::string sample = OnShare("A").toStdString() + "/x.SMP";
-    std::vector<std::string> chosen;
-    const bool chose = OpenTyped(
-        folder,
-        [&](CFileDialogWindow& dialog) {
-            if (!Shows(dialog, folder, {"l.SMP"}))
-                return false;
-            m_share.Stall(NFuseShare::kListCalls, kShareSilence);
-            return true;
-        },
-        QString::fromStdString(sample), chosen);
-    EXPECT_TRUE(chose);
-    EXPECT_EQ(chosen, std::vector<std::string>{sample});
-    EXPECT_FALSE(m_share.HeldCallers().contains(m_mainThread)) << "File > Open waited for the share";
-    EXPECT_TRUE(m_share.Stalled()) << "File > Open went on only once the share's silence ended";
-    m_share.Answer();
-    EXPECT_EQ(CataloguedStatus(sample), "1");
+    struct SCase {
+        const char* what;
+        std::function<void()> share;
+        bool silent;
+    };
+    const std::vector<SCase> cases = {
+        {"listing silent", [&] { m_share.Stall(NFuseShare::kListCalls, kShareSilence); }, true},
+        {"slow", [&] { m_share.Slow(std::chrono::milliseconds(300)); }, false},
+    };
+    for (const SCase& share : cases) {
+        SCOPED_TRACE(share.what);
+        std::vector<std::string> chosen;
+        const bool chose = OpenTyped(
+            folder,
+            [&](CFileDialogWindow& dialog) {
+                if (!Shows(dialog, folder, {"l.SMP"}))
+                    return false;
+                share.share();
+                return true;
+            },
+            QString::fromStdString(sample), chosen);
+        EXPECT_TRUE(chose);
+        EXPECT_EQ(chosen, std::vector<std::string>{sample});
+        EXPECT_FALSE(m_share.HeldCallers().contains(m_mainThread)) << "File > Open waited for the share";
+        if (share.silent)
+            EXPECT_TRUE(m_share.Stalled()) << "File > Open went on only once the share's silence ended";
+        m_share.Answer();
+        m_share.Slow({});
+        EXPECT_EQ(CataloguedStatus(sample), "1");
+    }
 }
 
 } // namespace
