@@ -35,18 +35,20 @@ constexpr unsigned kWorkerThreads = 64;
 // condition does not notice either.
 constexpr auto kInterruptLook = std::chrono::milliseconds(20);
 
-// Whether the thread is being ended: a kill, or its process's exit, leaves SIGKILL pending on every
-// thread of the process until it is gone (or the thread is gone already). Any other signal only
-// interrupts the call, which a share that holds it keeps holding.
-bool BeingEnded(pid_t thread) {
+// Whether the thread is being ended or stopped: a kill, or its process's exit, leaves SIGKILL
+// pending on every thread of the process until it is gone (or the thread is gone already), and a
+// stop (a debugger, or the leak checker at a sanitised program's exit, attaching to it) SIGSTOP
+// until it stops, which it cannot inside a call. Any other signal only interrupts the call, which a
+// share that holds it keeps holding.
+bool BeingEndedOrStopped(pid_t thread) {
     std::ifstream status("/proc/" + std::to_string(thread) + "/status");
     if (!status)
         return true;
-    constexpr unsigned long long kKill = 1ULL << (SIGKILL - 1);
+    constexpr unsigned long long kEndOrStop = (1ULL << (SIGKILL - 1)) | (1ULL << (SIGSTOP - 1));
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0)
             continue;
-        if ((std::strtoull(line.c_str() + 7, nullptr, 16) & kKill) != 0)
+        if ((std::strtoull(line.c_str() + 7, nullptr, 16) & kEndOrStop) != 0)
             return true;
     }
     return false;
@@ -128,7 +130,7 @@ struct CFuseShare::SState {
     }
 
     // Holds the call of this kind from the caller (a thread) while such calls are stalled; false
-    // when the caller is being ended meanwhile, and the call is to be answered with EINTR.
+    // when the caller is being ended or stopped meanwhile, and the call is to be answered with EINTR.
     bool Gate(unsigned call, pid_t caller) {
         std::unique_lock lock(mutex);
         if ((stalled & call) == 0)
@@ -154,7 +156,7 @@ struct CFuseShare::SState {
     }
 
     // Answers the call only once the delay has passed since it came (or the delay was taken away);
-    // false when the caller is being ended meanwhile.
+    // false when the caller is being ended or stopped meanwhile.
     bool Delay(pid_t caller) {
         std::unique_lock lock(mutex);
         const auto end = std::chrono::steady_clock::now() + delay;
@@ -165,7 +167,7 @@ struct CFuseShare::SState {
     }
 
     // Waits a short while for a change (never past until); true when the kernel has told the share
-    // meanwhile that the caller is being ended. The kernel's word of an interrupt comes to the
+    // meanwhile that the caller is being ended or stopped. The kernel's word of an interrupt comes to the
     // call's own request, which only this thread can ask about.
     bool WaitOrEnded(std::unique_lock<std::mutex>& lock, pid_t caller,
                      std::optional<std::chrono::steady_clock::time_point> until) {
@@ -176,7 +178,7 @@ struct CFuseShare::SState {
         if (fuse_interrupted() == 0)
             return false;
         lock.unlock();
-        const bool ended = BeingEnded(caller);
+        const bool ended = BeingEndedOrStopped(caller);
         lock.lock();
         return ended;
     }

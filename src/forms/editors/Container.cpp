@@ -1244,10 +1244,19 @@ int CContainer::QueryClose() {
     // Nothing shown read-only can be kept: there is no question to ask.
     if (IsReadOnly())
         return 1;
+    // A document the window owns goes with it: its edits are dropped without reading it again
+    // from its file, which may lie on a share that stopped answering. One that outlives the
+    // window is put back as its file holds it.
+    const auto discard = [this] {
+        if (m_kind == CONTAINER_TOP_LEVEL && m_ownsData)
+            SetModified(false);
+        else
+            Discard();
+    };
     if (HasErrors()) {
         if (IsModified() && !AskUserYesNo(CStr(kDiscardWithErrors), this).IsYes())
             return 0;
-        Discard();
+        discard();
         DropPendingDocument();
         return 1;
     }
@@ -1260,7 +1269,7 @@ int CContainer::QueryClose() {
     if (answer == 2)
         return 0;
     if (answer == 1) {
-        Discard();
+        discard();
         DropPendingDocument();
         return 1;
     }
