@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,26 @@ constexpr unsigned kWorkerThreads = 64;
 // comes with that word unless the library sends a signal to the thread, which a wait on a
 // condition does not notice either.
 constexpr auto kInterruptLook = std::chrono::milliseconds(20);
+
+// Whether the thread is past its end, closing what its process left open (the kernel's flag of an
+// exiting task, in the flags field of its stat). A call with no caller (a release the kernel sends
+// on its own) has none.
+bool Exiting(pid_t thread) {
+    if (thread <= 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(thread) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    // The fields behind the name (which may hold spaces and parentheses): state, parent, group,
+    // session, terminal, its group, flags.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 7; ++i)
+        fields >> field;
+    constexpr unsigned long kExitingTask = 0x4;
+    return (std::strtoul(field.c_str(), nullptr, 10) & kExitingTask) != 0;
+}
 
 // Whether the thread is being ended or stopped: a kill, or its process's exit, leaves SIGKILL
 // pending on every thread of the process until it is gone (or the thread is gone already), and a
@@ -167,18 +188,19 @@ struct CFuseShare::SState {
     }
 
     // Waits a short while for a change (never past until); true when the kernel has told the share
-    // meanwhile that the caller is being ended or stopped. The kernel's word of an interrupt comes to the
-    // call's own request, which only this thread can ask about.
+    // meanwhile that the caller is being ended or stopped, or the caller is a thread past its end
+    // (the last thread of an ending process closes what the process left open, with no signal to
+    // tell the share). The kernel's word of an interrupt comes to the call's own request, which
+    // only this thread can ask about.
     bool WaitOrEnded(std::unique_lock<std::mutex>& lock, pid_t caller,
                      std::optional<std::chrono::steady_clock::time_point> until) {
         auto wake = std::chrono::steady_clock::now() + kInterruptLook;
         if (until)
             wake = std::min(wake, *until);
         changed.wait_until(lock, wake);
-        if (fuse_interrupted() == 0)
-            return false;
+        const bool interrupted = fuse_interrupted() != 0;
         lock.unlock();
-        const bool ended = BeingEndedOrStopped(caller);
+        const bool ended = (interrupted && BeingEndedOrStopped(caller)) || Exiting(caller);
         lock.lock();
         return ended;
     }

@@ -10,10 +10,10 @@
 // the share as one or more read calls, and a read the share fails fails the program's read.
 // A held call whose caller is being ended (killed, or its process exiting) or stopped (a debugger or
 // the sanitisers' leak check attaching to it) is answered with EINTR once the kernel tells the share
-// so, as a network share lets a killed program go; other signals leave it held, as such a share
-// does. The destructor lets every held call answer, then unmounts
-// and closes what the kernel left open on it. Where the system has no FUSE (no
-// /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
+// so, and so is one of a thread past its end (the close of what an ended process left open), as a
+// network share lets a killed program go; other signals leave it held, as such a share does. The destructor
+// lets every held call answer, then unmounts and closes what the kernel left open on it. Where the system has
+// no FUSE (no /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
 #include <chrono>
 #include <memory>
 #include <optional>

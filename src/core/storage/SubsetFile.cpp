@@ -89,7 +89,7 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
         return;
     // A file of a local disk closes here, as every file did before: nothing there stops
     // answering, and an open right after finds it free.
-    if (file->m_hasStamp && !NPlatform::CloseMayWait(file->m_stamp.device)) {
+    if (!file->MayWait()) {
         file.reset();
         return;
     }
@@ -116,6 +116,10 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
         stream.reset();
         lock->Release();
     });
+}
+
+bool CSubsetFile::MayWait() const {
+    return !m_hasStamp || NPlatform::CloseMayWait(m_stamp.device);
 }
 
 bool CSubsetFile::OwesUndo() const {

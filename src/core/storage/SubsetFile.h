@@ -99,6 +99,9 @@ public:
     // file read-only and writes nothing the undo would then write over. Nothing is reported from there: the
     // file has no window any more.
     static void CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file);
+    // Whether the file lies where a close, or any other look at it, may wait: a network or
+    // user-space file system, or one the system does not name.
+    bool MayWait() const;
     CSubsetFile(const CSubsetFile&) = delete;
     CSubsetFile& operator=(const CSubsetFile&) = delete;
 

@@ -1244,11 +1244,12 @@ int CContainer::QueryClose() {
     // Nothing shown read-only can be kept: there is no question to ask.
     if (IsReadOnly())
         return 1;
-    // A document the window owns goes with it: its edits are dropped without reading it again
-    // from its file, which may lie on a share that stopped answering. One that outlives the
-    // window is put back as its file holds it.
+    // A document the window owns whose file lies on a share goes with the window: its edits are
+    // dropped without reading it again from its file, for the share may have stopped answering.
+    // Any other is put back as its file holds it.
     const auto discard = [this] {
-        if (m_kind == CONTAINER_TOP_LEVEL && m_ownsData)
+        const CSubsetFile* file = m_data ? m_data->GetSubsetFile() : nullptr;
+        if (m_kind == CONTAINER_TOP_LEVEL && m_ownsData && file && file->MayWait())
             SetModified(false);
         else
             Discard();
