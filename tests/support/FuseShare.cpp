@@ -15,11 +15,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -28,6 +31,49 @@ namespace NFuseShare {
 // More threads than the program ever holds at once, so that calls the stall does not hold are
 // still answered while others wait.
 constexpr unsigned kWorkerThreads = 64;
+// How often a held call looks whether the kernel has told the share of an interrupt: no wake-up
+// comes with that word unless the library sends a signal to the thread, which a wait on a
+// condition does not notice either.
+constexpr auto kInterruptLook = std::chrono::milliseconds(20);
+
+// Whether the thread is past its end, closing what its process left open (the kernel's flag of an
+// exiting task, in the flags field of its stat). A call with no caller (a release the kernel sends
+// on its own) has none.
+bool Exiting(pid_t thread) {
+    if (thread <= 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(thread) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    // The fields behind the name (which may hold spaces and parentheses): state, parent, group,
+    // session, terminal, its group, flags.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 7; ++i)
+        fields >> field;
+    constexpr unsigned long kExitingTask = 0x4;
+    return (std::strtoul(field.c_str(), nullptr, 10) & kExitingTask) != 0;
+}
+
+// Whether the thread is being ended or stopped: a kill, or its process's exit, leaves SIGKILL
+// pending on every thread of the process until it is gone (or the thread is gone already), and a
+// stop (a debugger, or the leak checker at a sanitised program's exit, attaching to it) SIGSTOP
+// until it stops, which it cannot inside a call. Any other signal only interrupts the call, which a
+// share that holds it keeps holding.
+bool BeingEndedOrStopped(pid_t thread) {
+    std::ifstream status("/proc/" + std::to_string(thread) + "/status");
+    if (!status)
+        return true;
+    constexpr unsigned long long kEndOrStop = (1ULL << (SIGKILL - 1)) | (1ULL << (SIGSTOP - 1));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0)
+            continue;
+        if ((std::strtoull(line.c_str() + 7, nullptr, 16) & kEndOrStop) != 0)
+            return true;
+    }
+    return false;
+}
 
 struct CFuseShare::SState {
     std::string backing;
@@ -51,6 +97,37 @@ struct CFuseShare::SState {
     int readCalls = 0;
     int failedReads = 0;
     bool readThrough = false;
+    // What the share opened on the backing folder for the kernel and has not closed yet: closed at
+    // the unmount, when the kernel no longer releases it.
+    std::set<DIR*> folders;
+    std::set<int> files;
+
+    void Opened(DIR* folder) {
+        const std::lock_guard lock(mutex);
+        folders.insert(folder);
+    }
+    void Opened(int fd) {
+        const std::lock_guard lock(mutex);
+        files.insert(fd);
+    }
+    // False when the share does not hold it open (closed at the unmount already).
+    bool Closing(DIR* folder) {
+        const std::lock_guard lock(mutex);
+        return folders.erase(folder) > 0;
+    }
+    bool Closing(int fd) {
+        const std::lock_guard lock(mutex);
+        return files.erase(fd) > 0;
+    }
+    void CloseWhatIsLeft() {
+        const std::lock_guard lock(mutex);
+        for (DIR* folder : folders)
+            closedir(folder);
+        folders.clear();
+        for (const int fd : files)
+            close(fd);
+        files.clear();
+    }
 
     // Whether this read call fails, as the share's reads now do.
     bool FailsRead() {
@@ -73,30 +150,59 @@ struct CFuseShare::SState {
         return readThrough;
     }
 
-    // Holds the call of this kind from the caller (a thread) while such calls are stalled.
-    void Gate(unsigned call, pid_t caller) {
+    // Holds the call of this kind from the caller (a thread) while such calls are stalled; false
+    // when the caller is being ended or stopped meanwhile, and the call is to be answered with EINTR.
+    bool Gate(unsigned call, pid_t caller) {
         std::unique_lock lock(mutex);
         if ((stalled & call) == 0)
-            return;
+            return true;
         ++held;
         callers.insert(caller);
         changed.notify_all();
         const auto answered = [&] { return (stalled & call) == 0; };
-        if (const auto end = answersAt; end && !changed.wait_until(lock, *end, answered)) {
-            stalled = 0;
-            answersAt.reset();
-            changed.notify_all();
+        bool ended = false;
+        while (!answered()) {
+            if (const auto end = answersAt; end && std::chrono::steady_clock::now() >= *end) {
+                stalled = 0;
+                answersAt.reset();
+                changed.notify_all();
+                break;
+            }
+            if ((ended = WaitOrEnded(lock, caller, answersAt)))
+                break;
         }
-        changed.wait(lock, answered);
         --held;
         changed.notify_all();
+        return !ended;
     }
 
-    // Answers the call only once the delay has passed since it came (or the delay was taken away).
-    void Delay() {
+    // Answers the call only once the delay has passed since it came (or the delay was taken away);
+    // false when the caller is being ended or stopped meanwhile.
+    bool Delay(pid_t caller) {
         std::unique_lock lock(mutex);
         const auto end = std::chrono::steady_clock::now() + delay;
-        changed.wait_until(lock, end, [&] { return delay <= std::chrono::steady_clock::duration::zero(); });
+        while (delay > std::chrono::steady_clock::duration::zero() && std::chrono::steady_clock::now() < end)
+            if (WaitOrEnded(lock, caller, end))
+                return false;
+        return true;
+    }
+
+    // Waits a short while for a change (never past until); true when the kernel has told the share
+    // meanwhile that the caller is being ended or stopped, or the caller is a thread past its end
+    // (the last thread of an ending process closes what the process left open, with no signal to
+    // tell the share). The kernel's word of an interrupt comes to the call's own request, which
+    // only this thread can ask about.
+    bool WaitOrEnded(std::unique_lock<std::mutex>& lock, pid_t caller,
+                     std::optional<std::chrono::steady_clock::time_point> until) {
+        auto wake = std::chrono::steady_clock::now() + kInterruptLook;
+        if (until)
+            wake = std::min(wake, *until);
+        changed.wait_until(lock, wake);
+        const bool interrupted = fuse_interrupted() != 0;
+        lock.unlock();
+        const bool ended = (interrupted && BeingEndedOrStopped(caller)) || Exiting(caller);
+        lock.lock();
+        return ended;
     }
 
     bool StalledNow() const {
@@ -112,13 +218,14 @@ SState& State() {
     return *static_cast<SState*>(fuse_get_context()->private_data);
 }
 
-// Answers the call late while the share is slow, and holds it while calls of its kind are stalled
-// (every call has a kind; 0: one a stall never holds).
-void Gate(unsigned call = 0) {
-    State().Delay();
-    if (call != 0)
-        State().Gate(call, fuse_get_context()->pid);
+// Answers the call late while the share is slow, and holds it while calls of its kind are stalled;
+// false when its caller was ended meanwhile, whose call is then answered with EINTR.
+bool Gate(unsigned call) {
+    const pid_t caller = fuse_get_context()->pid;
+    return State().Delay(caller) && State().Gate(call, caller);
 }
+
+constexpr int kEnded = -EINTR;
 
 std::string Backed(const char* path) {
     return State().backing + path;
@@ -138,18 +245,21 @@ void* Init(struct fuse_conn_info* /*connection*/, struct fuse_config* config) {
 }
 
 int GetAttr(const char* path, struct stat* status, struct fuse_file_info* file) {
-    Gate(kStatusCalls);
+    if (!Gate(kStatusCalls))
+        return kEnded;
     const int result = file ? fstat(static_cast<int>(file->fh), status) : lstat(Backed(path).c_str(), status);
     return result == 0 ? 0 : Failed();
 }
 
 int Access(const char* path, int mode) {
-    Gate(kStatusCalls);
+    if (!Gate(kStatusCalls))
+        return kEnded;
     return access(Backed(path).c_str(), mode) == 0 ? 0 : Failed();
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
-    Gate();
+    if (!Gate(0))
+        return kEnded;
     const ssize_t length = readlink(Backed(path).c_str(), buffer, size - 1);
     if (length < 0)
         return Failed();
@@ -158,17 +268,20 @@ int ReadLink(const char* path, char* buffer, size_t size) {
 }
 
 int OpenDir(const char* path, struct fuse_file_info* file) {
-    Gate(kListCalls);
+    if (!Gate(kListCalls))
+        return kEnded;
     DIR* folder = opendir(Backed(path).c_str());
     if (!folder)
         return Failed();
+    State().Opened(folder);
     file->fh = reinterpret_cast<std::uintptr_t>(folder);
     return 0;
 }
 
 int ReadDir(const char* /*path*/, void* buffer, fuse_fill_dir_t fill, off_t offset,
             struct fuse_file_info* file, enum fuse_readdir_flags /*flags*/) {
-    Gate(kListCalls);
+    if (!Gate(kListCalls))
+        return kEnded;
     DIR* folder = reinterpret_cast<DIR*>(file->fh);
     seekdir(folder, offset);
     while (const dirent* entry = readdir(folder)) {
@@ -181,66 +294,78 @@ int ReadDir(const char* /*path*/, void* buffer, fuse_fill_dir_t fill, off_t offs
     return 0;
 }
 
+// Released whether or not the caller was ended meanwhile: the kernel never asks again.
 int ReleaseDir(const char* /*path*/, struct fuse_file_info* file) {
-    Gate();
-    closedir(reinterpret_cast<DIR*>(file->fh));
-    return 0;
+    const bool answered = Gate(kCloseCalls);
+    if (DIR* folder = reinterpret_cast<DIR*>(file->fh); State().Closing(folder))
+        closedir(folder);
+    return answered ? 0 : kEnded;
 }
 
 int MakeDir(const char* path, mode_t mode) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     return mkdir(Backed(path).c_str(), mode) == 0 ? 0 : Failed();
 }
 
 int Unlink(const char* path) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     return unlink(Backed(path).c_str()) == 0 ? 0 : Failed();
 }
 
 int RemoveDir(const char* path) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     return rmdir(Backed(path).c_str()) == 0 ? 0 : Failed();
 }
 
 int Symlink(const char* target, const char* path) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     return symlink(target, Backed(path).c_str()) == 0 ? 0 : Failed();
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     if (flags != 0)
         return -EINVAL;
     return rename(Backed(from).c_str(), Backed(to).c_str()) == 0 ? 0 : Failed();
 }
 
 int Link(const char* from, const char* to) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     return link(Backed(from).c_str(), Backed(to).c_str()) == 0 ? 0 : Failed();
 }
 
 int ChangeMode(const char* path, mode_t mode, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     const int result = file ? fchmod(static_cast<int>(file->fh), mode) : chmod(Backed(path).c_str(), mode);
     return result == 0 ? 0 : Failed();
 }
 
 int ChangeOwner(const char* path, uid_t user, gid_t group, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     const int result =
         file ? fchown(static_cast<int>(file->fh), user, group) : lchown(Backed(path).c_str(), user, group);
     return result == 0 ? 0 : Failed();
 }
 
 int Truncate(const char* path, off_t size, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     const int result =
         file ? ftruncate(static_cast<int>(file->fh), size) : truncate(Backed(path).c_str(), size);
     return result == 0 ? 0 : Failed();
 }
 
 int SetTimes(const char* path, const struct timespec times[2], struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     const int result = file ? futimens(static_cast<int>(file->fh), times)
                             : utimensat(AT_FDCWD, Backed(path).c_str(), times, AT_SYMLINK_NOFOLLOW);
     return result == 0 ? 0 : Failed();
@@ -248,13 +373,15 @@ int SetTimes(const char* path, const struct timespec times[2], struct fuse_file_
 
 // A file opened past the kernel's cache hands every read to the share.
 void KeepOpened(struct fuse_file_info* file, int fd) {
+    State().Opened(fd);
     file->fh = static_cast<std::uint64_t>(fd);
     if (State().ReadsThrough())
         file->direct_io = 1;
 }
 
 int Create(const char* path, mode_t mode, struct fuse_file_info* file) {
-    Gate(kOpenCalls);
+    if (!Gate(kOpenCalls))
+        return kEnded;
     const int fd = open(Backed(path).c_str(), file->flags, mode);
     if (fd < 0)
         return Failed();
@@ -263,7 +390,8 @@ int Create(const char* path, mode_t mode, struct fuse_file_info* file) {
 }
 
 int Open(const char* path, struct fuse_file_info* file) {
-    Gate(kOpenCalls);
+    if (!Gate(kOpenCalls))
+        return kEnded;
     const int fd = open(Backed(path).c_str(), file->flags);
     if (fd < 0)
         return Failed();
@@ -272,7 +400,8 @@ int Open(const char* path, struct fuse_file_info* file) {
 }
 
 int Read(const char* /*path*/, char* buffer, size_t size, off_t offset, struct fuse_file_info* file) {
-    Gate(kReadCalls);
+    if (!Gate(kReadCalls))
+        return kEnded;
     if (State().FailsRead())
         return -EIO;
     const ssize_t read = pread(static_cast<int>(file->fh), buffer, size, offset);
@@ -280,37 +409,43 @@ int Read(const char* /*path*/, char* buffer, size_t size, off_t offset, struct f
 }
 
 int Write(const char* /*path*/, const char* buffer, size_t size, off_t offset, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     const ssize_t written = pwrite(static_cast<int>(file->fh), buffer, size, offset);
     return written < 0 ? Failed() : static_cast<int>(written);
 }
 
 int StatFs(const char* path, struct statvfs* status) {
-    Gate();
+    if (!Gate(0))
+        return kEnded;
     return statvfs(Backed(path).c_str(), status) == 0 ? 0 : Failed();
 }
 
 int Flush(const char* /*path*/, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kCloseCalls))
+        return kEnded;
     // A file closed on the share, as close does on a local one: the written data are handed on.
     const int copy = dup(static_cast<int>(file->fh));
     return copy < 0 || close(copy) != 0 ? Failed() : 0;
 }
 
 int Release(const char* /*path*/, struct fuse_file_info* file) {
-    Gate();
-    close(static_cast<int>(file->fh));
-    return 0;
+    const bool answered = Gate(kCloseCalls);
+    if (const int fd = static_cast<int>(file->fh); State().Closing(fd))
+        close(fd);
+    return answered ? 0 : kEnded;
 }
 
 int Sync(const char* /*path*/, int dataOnly, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     const int fd = static_cast<int>(file->fh);
     return (dataOnly ? fdatasync(fd) : fsync(fd)) == 0 ? 0 : Failed();
 }
 
 int Allocate(const char* /*path*/, int mode, off_t offset, off_t length, struct fuse_file_info* file) {
-    Gate();
+    if (!Gate(kWriteCalls))
+        return kEnded;
     return fallocate(static_cast<int>(file->fh), mode, offset, length) == 0 ? 0 : Failed();
 }
 
@@ -412,6 +547,8 @@ CFuseShare::~CFuseShare() {
         state.loop.join();
         fuse_unmount(state.fuse);
         wake.join();
+        // What the kernel still held open when the connection went is never released by it.
+        state.CloseWhatIsLeft();
     }
     if (state.fuse)
         fuse_destroy(state.fuse);

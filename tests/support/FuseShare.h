@@ -8,8 +8,12 @@
 // mount reaches it, whoever looks: the program's own calls and the toolkit's alike. Files opened
 // after ReadThrough keep no data in the kernel either, so that each read the program makes reaches
 // the share as one or more read calls, and a read the share fails fails the program's read.
-// The destructor lets every held call answer, then unmounts. Where the system has no FUSE (no
-// /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
+// A held call whose caller is being ended (killed, or its process exiting) or stopped (a debugger or
+// the sanitisers' leak check attaching to it) is answered with EINTR once the kernel tells the share
+// so, and so is one of a thread past its end (the close of what an ended process left open), as a
+// network share lets a killed program go; other signals leave it held, as such a share does. The destructor
+// lets every held call answer, then unmounts and closes what the kernel left open on it. Where the system has
+// no FUSE (no /dev/fuse, no right to mount) Mounted() is false and WhyNot() says why.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -30,6 +34,12 @@ enum EShareCall : unsigned {
     kOpenCalls = 1U << 2U,
     kReadCalls = 1U << 3U,
     kAllCalls = kStatusCalls | kListCalls | kOpenCalls | kReadCalls,
+    // Every change: write, truncate, sync, allocation, mode, owner and times, and every change of
+    // a name (make, remove, rename, link).
+    kWriteCalls = 1U << 4U,
+    // flush (each close of a descriptor sends one), release and releasedir.
+    kCloseCalls = 1U << 5U,
+    kEveryCall = kAllCalls | kWriteCalls | kCloseCalls,
 };
 
 class CFuseShare {

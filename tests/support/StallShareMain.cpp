@@ -1,9 +1,11 @@
-// stallshare [--slow MS] [--reads] BACKING MOUNTPOINT: a share of BACKING on MOUNTPOINT (an empty
-// folder) for a trial of the running program by hand. With --slow every call is answered only MS
-// milliseconds after it came. SIGUSR1 stalls the share's file status (every look up and stat of a
-// path below it waits), SIGUSR2 lets it answer again; SIGINT or SIGTERM unmounts and ends. With
-// --reads every read of a file opened on the share reaches it, SIGRTMIN fails the next two reads
-// with EIO and SIGRTMIN+1 every read from then on, until SIGUSR2.
+// stallshare [--reads] [--every] [--slow MS] BACKING MOUNTPOINT: a share of BACKING on MOUNTPOINT
+// (an empty folder) for a trial of the running program by hand. With --slow every call is answered
+// only MS milliseconds after it came. SIGUSR1 stalls the share's file status (every look up and stat
+// of a path below it waits), or with --every all its calls (opens, reads, writes and the flush of
+// each close too), SIGUSR2 lets it answer again; SIGINT or SIGTERM unmounts and ends. A program
+// killed or ending while a call of its is held is let go. With --reads every read of a file opened
+// on the share reaches it, SIGRTMIN fails the next two reads with EIO and SIGRTMIN+1 every read from
+// then on, until SIGUSR2.
 #include "support/FuseShare.h"
 
 #include <chrono>
@@ -18,8 +20,14 @@
 int main(int argc, char** argv) {
     long slowMs = 0;
     bool reads = false;
-    if (argc >= 2 && std::string(argv[1]) == "--reads") {
-        reads = true;
+    bool every = false;
+    for (;;) {
+        if (argc >= 2 && std::string(argv[1]) == "--reads")
+            reads = true;
+        else if (argc >= 2 && std::string(argv[1]) == "--every")
+            every = true;
+        else
+            break;
         ++argv;
         --argc;
     }
@@ -32,9 +40,10 @@ int main(int argc, char** argv) {
         argc -= 2;
     }
     if (argc != 3) {
-        std::cerr << "usage: stallshare [--reads] [--slow MS] BACKING MOUNTPOINT\n"
+        std::cerr << "usage: stallshare [--reads] [--every] [--slow MS] BACKING MOUNTPOINT\n"
                      "  --slow MS answers every call MS milliseconds after it came,\n"
-                     "  SIGUSR1 stalls file status below MOUNTPOINT, SIGUSR2 answers again,\n"
+                     "  SIGUSR1 stalls file status below MOUNTPOINT (--every: all calls),\n"
+                     "  SIGUSR2 answers again,\n"
                      "  SIGINT or SIGTERM unmounts and ends;\n"
                      "  --reads: SIGRTMIN fails the next two reads, SIGRTMIN+1 every read\n";
         return 2;
@@ -63,8 +72,8 @@ int main(int argc, char** argv) {
         if (sigwait(&signals, &signal) != 0)
             return 1;
         if (signal == SIGUSR1) {
-            share.Stall(NFuseShare::kStatusCalls);
-            std::cout << "stallshare: file status stalled" << std::endl;
+            share.Stall(every ? NFuseShare::kEveryCall : NFuseShare::kStatusCalls);
+            std::cout << "stallshare: " << (every ? "every call" : "file status") << " stalled" << std::endl;
         } else if (reads && signal == SIGRTMIN) {
             share.FailReads(2);
             std::cout << "stallshare: the next two reads fail" << std::endl;

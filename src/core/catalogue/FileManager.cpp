@@ -286,7 +286,12 @@ void CFileManager::CloseFile(FileData* entry) {
     }
     if (m_currentDefault == file)
         m_currentDefault = nullptr;
+    // The close is the user's interface thread's: it never waits for the disk, which may be a
+    // share that stopped answering. The file is out of the list first, so that a second open
+    // meanwhile makes a handle of its own (read-only while the closing one still holds the lock).
+    std::unique_ptr<CSubsetFile> closing = std::move(entry->file);
     m_files.Remove(entry);
+    CSubsetFile::CloseWithoutWaiting(std::move(closing));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/storage/SeqFileSegment.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/LetGoCloser.h"
 #include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
@@ -80,6 +81,58 @@ CSubsetFile::~CSubsetFile() {
     // Closing is no save: a document closed without one stays on the disk as it was.
     if (m_stream && !m_readOnly && m_valid)
         Rollback();
+    CloseFile();
+}
+
+void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
+    if (!file)
+        return;
+    // A file of a local disk closes here, as every file did before: nothing there stops
+    // answering, and an open right after finds it free.
+    if (!file->MayWait()) {
+        file.reset();
+        return;
+    }
+    while (!file->m_segments.empty())
+        file->m_segments.back()->Close(CSeqFileSegment::REASON_NORMAL);
+    // Whoever held the file has let it go: nothing from the closing thread may reach them.
+    file->m_hub = nullptr;
+    file->m_catalogue = nullptr;
+    file->m_closingAway = true;
+    file->HoldErrorReports();
+    if (file->OwesUndo()) {
+        std::shared_ptr<CSubsetFile> closing(std::move(file));
+        NPlatform::LetGoClose([closing] { closing->FinishClosing(); });
+        return;
+    }
+    // Closing is no save, and nothing is left to undo: the rest of the handle goes here, its
+    // descriptors (and with them the lock) on the closing thread.
+    std::shared_ptr<std::iostream> stream(std::move(file->m_stream));
+    auto lock = std::make_shared<NPlatform::CFileLock>(std::move(file->m_lock));
+    file.reset();
+    if (!stream && !lock->IsOpen())
+        return;
+    NPlatform::LetGoClose([stream, lock]() mutable {
+        stream.reset();
+        lock->Release();
+    });
+}
+
+bool CSubsetFile::MayWait() const {
+    return !m_hasStamp || NPlatform::CloseMayWait(m_stamp.device);
+}
+
+bool CSubsetFile::OwesUndo() const {
+    if (!m_stream || m_readOnly || !m_valid || m_changedByOther)
+        return false;
+    return !m_undo.empty() || !m_written.empty() || m_rollbackPending;
+}
+
+void CSubsetFile::FinishClosing() {
+    // One try, as the close on the holder's thread made it: it waits for as long as the disk is
+    // silent, and lands once it answers.
+    if (OwesUndo())
+        RestoreCommittedBytes();
     CloseFile();
 }
 
@@ -1025,6 +1078,14 @@ bool CSubsetFile::RestoreCommittedBytes() {
     case EFileState::AsLeft:
         break;
     case EFileState::Changed:
+        if (m_closingAway) {
+            // The file has no window to tell any more, and the log is not written from the
+            // closing thread: the undo just goes.
+            m_undo.clear();
+            m_written.clear();
+            m_rollbackPending = false;
+            return false;
+        }
         DropUndoForChangedFile();
         return false;
     case EFileState::Unknown:

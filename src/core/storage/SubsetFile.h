@@ -89,6 +89,19 @@ public:
                 ISubsetFileCatalogue* catalogue = nullptr);
     // Closes every open sequential segment and the file; what was not committed is undone.
     ~CSubsetFile() override;
+    // The close for a holder that must not wait for the disk (the user's interface thread), whose
+    // file may lie on a share that stopped answering. A file of a local disk closes here as the
+    // destructor closes it. Otherwise the segments close here, and the rest goes to a thread of its
+    // own that nothing waits for: with nothing left to undo the disk is asked nothing here, and that
+    // thread closes the descriptors (each close is a call to a share) and releases the lock. An undo still
+    // owed (a failed save whose bytes could not all be put back) is done there, once the disk answers, on the
+    // file as this handle left it; the lock stays held until then, so that a second open meanwhile gets the
+    // file read-only and writes nothing the undo would then write over. Nothing is reported from there: the
+    // file has no window any more.
+    static void CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file);
+    // Whether the file lies where a close, or any other look at it, may wait: a network or
+    // user-space file system, or one the system does not name.
+    bool MayWait() const;
     CSubsetFile(const CSubsetFile&) = delete;
     CSubsetFile& operator=(const CSubsetFile&) = delete;
 
@@ -333,6 +346,11 @@ private:
     void DropUndoForChangedFile();
     // The steps of RestoreCommittedBytes on the disk.
     bool PutBackCommittedBytes();
+    // Whether the handle still owes the disk an undo: a close asks the disk nothing without one.
+    bool OwesUndo() const;
+    // On the closing thread: the undo owed, tried again until it lands or the file is found
+    // changed by another, then the close.
+    void FinishClosing();
     // The state of the document on the disk, as the next Rollback returns to.
     void NoteCommitted();
     // The write of the type failed: no commit lands until it is written again.
@@ -436,6 +454,8 @@ private:
     // A rollback did not put all its bytes back: tried again before the next write or commit, and at
     // the close.
     bool m_rollbackPending = false;
+    // Closing off the user's interface thread: nothing is reported to the user from there.
+    bool m_closingAway = false;
     // The types whose write failed since the last commit and the error of the last such failure.
     std::set<WORD> m_failedTypes;
     int m_failedWriteError = 0;

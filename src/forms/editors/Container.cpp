@@ -1244,10 +1244,20 @@ int CContainer::QueryClose() {
     // Nothing shown read-only can be kept: there is no question to ask.
     if (IsReadOnly())
         return 1;
+    // A document the window owns whose file lies on a share goes with the window: its edits are
+    // dropped without reading it again from its file, for the share may have stopped answering.
+    // Any other is put back as its file holds it.
+    const auto discard = [this] {
+        const CSubsetFile* file = m_data ? m_data->GetSubsetFile() : nullptr;
+        if (m_kind == CONTAINER_TOP_LEVEL && m_ownsData && file && file->MayWait())
+            SetModified(false);
+        else
+            Discard();
+    };
     if (HasErrors()) {
         if (IsModified() && !AskUserYesNo(CStr(kDiscardWithErrors), this).IsYes())
             return 0;
-        Discard();
+        discard();
         DropPendingDocument();
         return 1;
     }
@@ -1260,7 +1270,7 @@ int CContainer::QueryClose() {
     if (answer == 2)
         return 0;
     if (answer == 1) {
-        Discard();
+        discard();
         DropPendingDocument();
         return 1;
     }

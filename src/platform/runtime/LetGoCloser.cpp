@@ -1,0 +1,85 @@
+// Each close on a thread of its own, so that one held by a silent share never holds the close of a
+// file on another disk.
+#include "platform/runtime/LetGoCloser.h"
+
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace NPlatform {
+
+namespace {
+
+// Never destroyed: a thread still held at the program's end counts down here when it ends.
+std::atomic<int>& Pending() {
+    static auto* pending = new std::atomic<int>(0);
+    return *pending;
+}
+
+// File systems whose calls go to another machine or to a process, which may stop answering.
+bool RemoteKind(const std::string& kind) {
+    static const std::set<std::string> kRemote = {"nfs",   "nfs4",  "cifs", "smb3",      "smbfs",  "ncpfs",
+                                                  "9p",    "afs",   "ceph", "glusterfs", "lustre", "gfs2",
+                                                  "ocfs2", "davfs", "coda", "virtiofs"};
+    return kRemote.contains(kind) || kind == "fuse" || kind.rfind("fuse.", 0) == 0 || kind == "fuseblk";
+}
+
+} // namespace
+
+bool CloseMayWait(std::uint64_t device) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(static_cast<dev_t>(device))) + ":" +
+                               std::to_string(minor(static_cast<dev_t>(device)));
+    // Each line: id, parent, major:minor, root, mount point, options, optional fields, "-", kind,
+    // source, options.
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id;
+        std::string parent;
+        std::string numbers;
+        fields >> id >> parent >> numbers;
+        if (numbers != wanted)
+            continue;
+        const std::size_t separator = line.find(" - ");
+        if (separator == std::string::npos)
+            return true;
+        std::istringstream tail(line.substr(separator + 3));
+        std::string kind;
+        tail >> kind;
+        return RemoteKind(kind);
+    }
+    return true;
+}
+
+void LetGoClose(std::function<void()> work) {
+    std::atomic<int>& pending = Pending();
+    ++pending;
+    auto job = std::make_shared<std::function<void()>>(std::move(work));
+    auto run = [job, &pending] {
+        (*job)();
+        // What the work closed goes before the count says it is done.
+        *job = nullptr;
+        --pending;
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: closed here, as it was before closes were handed off.
+        run();
+    }
+}
+
+int PendingLetGoCloses() {
+    return Pending().load();
+}
+
+} // namespace NPlatform
