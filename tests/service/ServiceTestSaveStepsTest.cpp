@@ -238,10 +238,12 @@ TEST_P(ServiceTestSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewTestAtTheCl
         EXPECT_TRUE(NoBoxTellsOfSuccess(beforeSave)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
         const STestOnDisk now = OnDisk(spec);
-        // Only a disk that took the new header and refused the old one at every try to put it
-        // back keeps the new test of a save called failed.
+        // The file holds the test the window's answers imply. Only a disk that took the new header,
+        // refused the old one, failed the read of the header that was to tell the save which test
+        // the file holds, and then refused the undo at every try keeps the new test of a save
+        // called failed: nothing could tell the save that it had landed.
         if (!saved && now.name == "New name")
-            EXPECT_TRUE(watch->IsHeaderStranded()) << "step " << failing;
+            EXPECT_TRUE(watch->IsHeaderUnknownToTheSave()) << "step " << failing;
         else
             EXPECT_EQ(now.name, saved ? "New name" : old.name) << "step " << failing;
         EXPECT_EQ(now.readings, old.readings) << "step " << failing;
@@ -258,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     Closes, ServiceTestSaveStepsTest,
     ::testing::Values(SStepsCase{"OnceThenNo", 1, kAnswerNo}, SStepsCase{"OnceThenYes", 1, kAnswerYes},
                       SStepsCase{"TwiceThenNo", 2, kAnswerNo}, SStepsCase{"TwiceThenYes", 2, kAnswerYes},
+                      SStepsCase{"FromThenOnThenNo", kFromThenOn, kAnswerNo},
+                      SStepsCase{"FromThenOnThenYes", kFromThenOn, kAnswerYes},
                       SStepsCase{"ReadsOnceThenNo", 1, kAnswerNo, true},
                       SStepsCase{"ReadsOnceThenYes", 1, kAnswerYes, true},
                       SStepsCase{"ReadsTwiceThenNo", 2, kAnswerNo, true},

@@ -673,7 +673,7 @@ bool CSubsetFile::CommitDirectory() {
     std::ostringstream headerImage(std::ios::binary);
     header.Write(headerImage);
     errno = 0;
-    if (!WriteAt(0, headerImage.str()) || !Sync()) {
+    if ((!WriteAt(0, headerImage.str()) || !Sync()) && !HeaderHeldAfterFailure(headerImage.str())) {
         const int error = SystemError();
         // The disk may hold either header now; neither directory may be written over.
         m_unsureEnd = std::max<std::uint64_t>(m_unsureEnd, roomEnd);
@@ -700,6 +700,46 @@ bool CSubsetFile::CommitDirectory() {
     m_reportedError = 0;
     assert(!m_directory->FreeListOverlapsLive(DirectoryStart(), DirectoryEnd()));
     return true;
+}
+
+bool CSubsetFile::HeaderHeldAfterFailure(const std::string& header) {
+    const int error = SystemError();
+    const std::string* old = CommittedHeaderBytes();
+    // No write reached the header: the file holds the old document.
+    if (!old || old->size() != header.size()) {
+        errno = error;
+        return false;
+    }
+    // The old header goes back first, as the save's undo would put it: where it lands and is synced,
+    // the file holds the old document for certain, and the save failed.
+    if (PutBytes(0, *old) && Sync()) {
+        errno = error;
+        return false;
+    }
+    // The disk refused the old header as well. A header whose sync failed may lie in the system's
+    // cache and not on the platter, but what the read answers is what every reader of the file gets
+    // now: the document the file holds for its user, who is told that one. A read that fails tells
+    // nothing, and the save stays failed, its undo kept for the next try.
+    std::string now(header.size(), '\0');
+    const bool read = ReadAt(0, now.data(), now.size());
+    m_stream->clear();
+    if (!read || now != header) {
+        errno = error;
+        return false;
+    }
+    CStr text;
+    text = "The disk reported an error while the header of " + m_spec.GetLocalPath() + " was written (" +
+           FileErrorText(error).GetNarrow() +
+           "), and the old header could not be put back: the file holds the saved document.";
+    PostLogMessage(text);
+    return true;
+}
+
+const std::string* CSubsetFile::CommittedHeaderBytes() const {
+    // The first write over the header since the last commit kept the bytes the file had then.
+    const auto found =
+        std::find_if(m_undo.begin(), m_undo.end(), [](const SUndo& undo) { return undo.offset == 0; });
+    return found == m_undo.end() ? nullptr : &found->bytes;
 }
 
 bool CSubsetFile::CommitWhereSmaller() {

@@ -141,6 +141,17 @@ public:
     // Writes and commits the directory when anything changed since the last commit; refused while a
     // subset whose write failed was not written again.
     bool CommitDirectory();
+
+private:
+    // The header's write or its sync failed: puts the old header back, and where the disk refuses
+    // that, reads the header again. True when the file holds the header written, and with it the
+    // new document; otherwise errno is again the error of the header's write or sync.
+    bool HeaderHeldAfterFailure(const std::string& header);
+    // The header as the document on the disk has it, kept by the first write over it since the last
+    // commit; null when nothing was written there.
+    const std::string* CommittedHeaderBytes() const;
+
+public:
     // Undoes every write since the last commit: the file's bytes, its directory and its attributes
     // are again those of the document on the disk. A save that stops before its commit calls it.
     void Rollback();

@@ -3,6 +3,7 @@
 // the file is closed (without a save, or with one) it holds the old document or the new one.
 #include "SubsetFileFixtures.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/HeaderOnDiskWatch.h"
 
 #include "platform/runtime/RegularFile.h"
 
@@ -61,25 +62,28 @@ void PrintTo(const SUndoCase& undoCase, std::ostream* os) {
 }
 
 // A share that drops just after the save's header is written: the header's sync fails, then the
-// undo's first write; every other step goes through. Declared before the file, so that its close
-// still goes through the hook.
+// write of the old header back, the read of the header after it (so that nothing tells which header
+// the file holds) and the undo's first step; every other step goes through. Declared before the
+// file, so that its close still goes through the hook.
 struct SDropAfterTheHeader {
+    static constexpr int kFailures = 4;
     bool headerWritten = false;
     int failures = 0;
 
     void Install(CSubsetFile& file) {
-        file.SetIoHook([this](const SSubsetFileIo& io) {
-            if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
-                headerWritten = true;
+        file.SetIoHook(
+            [this](const SSubsetFileIo& io) {
+                if (io.kind == SSubsetFileIo::WRITE && io.offset == 0 && !headerWritten) {
+                    headerWritten = true;
+                    return true;
+                }
+                if (headerWritten && failures < kFailures) {
+                    ++failures;
+                    return false;
+                }
                 return true;
-            }
-            // The header's sync, then the undo's first write.
-            if (headerWritten && failures < 2) {
-                ++failures;
-                return false;
-            }
-            return true;
-        });
+            },
+            true);
     }
 };
 
@@ -100,11 +104,11 @@ protected:
     }
 
     // The new document's save while the share drops after its header: it fails, at the header's
-    // sync and at the undo's first write.
+    // sync, and its undo waits for the disk.
     static void SaveWhileTheShareDrops(CSubsetFile& file, SDropAfterTheHeader& drop) {
         drop.Install(file);
         EXPECT_FALSE(Save(file, kNew));
-        EXPECT_EQ(drop.failures, 2);
+        EXPECT_EQ(drop.failures, SDropAfterTheHeader::kFailures);
     }
 
     void MakeOldFile() {
@@ -160,6 +164,7 @@ TEST_P(SubsetFileUndoTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClos
     for (int failing = 0; failing < steps; ++failing) {
         ASSERT_NO_FATAL_FAILURE(MakeOldFile());
         bool saved = false;
+        NHeaderOnDiskWatch::CHeaderOnDiskWatch watch;
         {
             // Declared before the file: its close still goes through the hook.
             int step = 0;
@@ -167,9 +172,11 @@ TEST_P(SubsetFileUndoTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClos
             auto file = Open("doc.smp", 4);
             ASSERT_TRUE(file->IsValid());
             file->SetIoHook(
-                [&step, failing, failures](const SSubsetFileIo&) {
+                [&step, &watch, failing, failures](const SSubsetFileIo& io) {
                     const int now = step++;
-                    return now < failing || now >= failing + failures;
+                    const bool passes = now < failing || now >= failing + failures;
+                    watch.Note(io, passes);
+                    return passes;
                 },
                 GetParam().reads);
             saved = Save(*file, kNew);
@@ -178,9 +185,9 @@ TEST_P(SubsetFileUndoTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheClos
         }
         SDocument found;
         ASSERT_TRUE(ReadDocument(found)) << "step " << failing << " of " << steps;
-        // A third failure in a row may meet the close's own try of the undo: the file may then keep
-        // the failed save, whole.
-        if (!saved && GetParam().failures > 2)
+        // Only a save that could not read the header it had written, the old one refused, keeps
+        // the new document of a save called failed, when the close's own try of the undo fails too.
+        if (!saved && watch.IsHeaderUnknownToTheSave())
             EXPECT_TRUE(found == kOld || found == kNew) << "step " << failing << " of " << steps;
         else
             EXPECT_TRUE(found == (saved ? kNew : kOld)) << "step " << failing << " of " << steps;
@@ -204,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const ::testing::TestParamInfo<SUndoCase>& info) { return std::string(info.param.name); });
 
-// The header of the new document is written and its sync fails; the undo's rewrite of the old
-// header fails too. The file is not cut while it may name the new directory, and the close puts the
-// old document back once the disk answers.
+// The header of the new document is written and its sync fails; the rewrite of the old header and
+// the read of the header fail too, and so does the undo. The file is not cut while it may name the
+// new directory, and the close puts the old document back once the disk answers.
 TEST_F(SubsetFileUndoTest, AnUndoThatDidNotLandIsTriedAgainAtTheClose) {
     ASSERT_NO_FATAL_FAILURE(MakeOldFile());
     const std::string before = ReadAll(PathOf("doc.smp"));

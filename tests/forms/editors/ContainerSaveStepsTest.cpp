@@ -4,8 +4,8 @@
 #include "EditorTestSupport.h"
 
 #include "FailingSaveRig.h"
-#include "tests/support/HeaderOnDiskWatch.h"
 #include "tests/core/ContainerCheck.h"
+#include "tests/support/HeaderOnDiskWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +119,12 @@ TEST_P(ContainerSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtThe
         ASSERT_TRUE(IsGone(container)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
         const std::string found = DocumentOnDisk(name);
-        // Only a disk that took the new header and refused the old one at every try to put it
-        // back keeps the new document of a save called failed.
+        // The file holds the document the window's answers imply. Only a disk that took the new header,
+        // refused the old one, failed the read of the header that was to tell the save which document
+        // the file holds, and then refused the undo at every try keeps the new document of a save
+        // called failed: nothing could tell the save that it had landed.
         if (!saved && found == "new")
-            EXPECT_TRUE(watch->IsHeaderStranded()) << "step " << failing;
+            EXPECT_TRUE(watch->IsHeaderUnknownToTheSave()) << "step " << failing;
         else
             EXPECT_EQ(found, saved ? "new" : "old") << "step " << failing;
     }
@@ -135,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Closes, ContainerSaveStepsTest,
                                          SStepsCase{"TwiceThenNo", 2, kAnswerNo},
                                          SStepsCase{"TwiceThenYes", 2, kAnswerYes},
                                          SStepsCase{"ThriceThenNo", 3, kAnswerNo},
+                                         SStepsCase{"FromThenOnThenNo", kFromThenOn, kAnswerNo},
+                                         SStepsCase{"FromThenOnThenYes", kFromThenOn, kAnswerYes},
                                          SStepsCase{"ReadsOnceThenNo", 1, kAnswerNo, true},
                                          SStepsCase{"ReadsOnceThenYes", 1, kAnswerYes, true},
                                          SStepsCase{"ReadsTwiceThenNo", 2, kAnswerNo, true},

@@ -170,10 +170,12 @@ TEST_P(DocumentSaveStepsTest, EveryFailingStepLeavesTheOldOrTheNewDocumentAtTheC
         ASSERT_FALSE(IsWindow(handle)) << "step " << failing;
         const bool saved = savedByWindow || savedAtClose;
         const std::string found = IdOnDisk(spec);
-        // Only a disk that took the new header and refused the old one at every try to put it
-        // back keeps the new document of a save called failed.
+        // The file holds the document the window's answers imply. Only a disk that took the new header,
+        // refused the old one, failed the read of the header that was to tell the save which document
+        // the file holds, and then refused the undo at every try keeps the new document of a save
+        // called failed: nothing could tell the save that it had landed.
         if (!saved && found == "New ID")
-            EXPECT_TRUE(watch->IsHeaderStranded()) << "step " << failing;
+            EXPECT_TRUE(watch->IsHeaderUnknownToTheSave()) << "step " << failing;
         else
             EXPECT_EQ(found, saved ? "New ID" : oldId) << "step " << failing;
         std::filesystem::remove(spec.GetLocalPath());
@@ -191,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SStepsCase{"MethodOnceThenYes", &kMethodName, 1, kAnswerYes},
                       SStepsCase{"MethodTwiceThenNo", &kMethodName, 2, kAnswerNo},
                       SStepsCase{"MethodTwiceThenYes", &kMethodName, 2, kAnswerYes},
+                      SStepsCase{"SampleFromThenOnThenNo", &kSampleName, kFromThenOn, kAnswerNo},
+                      SStepsCase{"SampleFromThenOnThenYes", &kSampleName, kFromThenOn, kAnswerYes},
+                      SStepsCase{"MethodFromThenOnThenNo", &kMethodName, kFromThenOn, kAnswerNo},
+                      SStepsCase{"MethodFromThenOnThenYes", &kMethodName, kFromThenOn, kAnswerYes},
                       SStepsCase{"SampleReadsOnceThenNo", &kSampleName, 1, kAnswerNo, true},
                       SStepsCase{"SampleReadsOnceThenYes", &kSampleName, 1, kAnswerYes, true},
                       SStepsCase{"SampleReadsTwiceThenNo", &kSampleName, 2, kAnswerNo, true},
