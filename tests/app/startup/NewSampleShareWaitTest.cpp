@@ -27,9 +27,6 @@ namespace NNewSampleShareWaitTest {
 using namespace NShareSilence;
 
 constexpr int kSampleRecord = 1;
-// Slow enough that the making of the document, hundreds of calls, outlasts by far the moment the
-// test's watcher needs to stall the share once the folder's names are in.
-constexpr auto kCallDelay = std::chrono::milliseconds(20);
 
 // The remembered sample folder lies on a FUSE share of a backing folder of the program's home.
 class NewSampleShareWaitTest : public CRunningProgram {
@@ -68,26 +65,15 @@ private:
     }
 };
 
-// The share stalls the moment the folder's names are in, so that the program's thread is held in
-// the first call of the making; whether the busy cursor is up is seen while it is held (the thread
-// does nothing else meanwhile), and the share then answers at once again.
+// The share holds every opening of a file on it: the look at the folder's names (which opens no
+// file) answers, and the making is held at its first opening of a file there (the folder's attribute
+// database). Whether the busy cursor is up is seen while the program's thread is held (it does
+// nothing else meanwhile); the share then answers again.
 TEST_F(NewSampleShareWaitTest, TheBusyCursorIsUpWhileTheMakingWaitsForTheShare) {
-    m_share.Slow(kCallDelay);
+    m_share.Stall(NFuseShare::kOpenCalls, kShareSilence);
     std::atomic<bool> mainHeld{false};
     std::atomic<bool> busyWhileHeld{false};
     std::jthread watch([this, &mainHeld, &busyWhileHeld](const std::stop_token& stop) {
-        bool looked = false;
-        while (!stop.stop_requested()) {
-            if (NPlatform::RunningFolderNamesLooks() > 0) {
-                looked = true;
-            } else if (looked) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (stop.stop_requested())
-            return;
-        m_share.Stall(NFuseShare::kAllCalls, kShareSilence);
         NHangLimit::CDeadline deadline;
         while (!stop.stop_requested() && !deadline.Passed()) {
             if (m_share.HeldCallers().contains(m_mainThread)) {
@@ -97,7 +83,6 @@ TEST_F(NewSampleShareWaitTest, TheBusyCursorIsUpWhileTheMakingWaitsForTheShare) 
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        m_share.Slow({});
         m_share.Answer();
     });
 
@@ -106,7 +91,7 @@ TEST_F(NewSampleShareWaitTest, TheBusyCursorIsUpWhileTheMakingWaitsForTheShare) 
     watch.request_stop();
     watch.join();
 
-    ASSERT_TRUE(mainHeld) << "the share never held the program's thread";
+    ASSERT_TRUE(mainHeld) << "the making never waited for the share: nothing left for this test to see";
     EXPECT_TRUE(busyWhileHeld) << "the arrow while the program waited for the share";
     EXPECT_FALSE(NPlatform::IsWaitCursorShown()) << "the busy cursor stayed once the window was made";
     auto* window = dynamic_cast<CContainer*>(dynamic_cast<CMDIFrameWnd&>(*frame).MDIGetActive());
