@@ -367,11 +367,12 @@ CContainer* CMainFrameBase::NewDocument(WORD type) {
     const CToldWatch watch;
     std::unique_ptr<CCoordSubset> document;
     {
-        // The document's making looks at its folder through the catalogue (the folder's attribute
-        // database, its files), and so does its window's building: hundreds of calls, each of
-        // which a share answers late. The user sees that the program is at work meanwhile.
+        // The document is made in memory (its file comes with its first save), yet its making
+        // still asks the share about its file and folder several times, each call answered late
+        // on a slow share. The user sees that the program is at work meanwhile. Whether the file
+        // exists is what the look at the folder's names said.
         const NPlatform::CWaitCursor busy;
-        document = CreateCoordSubset(type, proposed, kOpenMode, true);
+        document = CreateCoordSubset(type, proposed, kOpenMode, true, existedBefore);
         if (document && document->IsBound()) {
             ISampleServices* samples = GetSampleServices();
             if (samples && samples->IsSample(*document))
