@@ -365,26 +365,34 @@ CContainer* CMainFrameBase::NewDocument(WORD type) {
     files->GetCatalogue().OpenDefaultFile(type);
     const bool existedBefore = taken ? taken(proposed.GetFileName()) : proposed.FileExists();
     const CToldWatch watch;
-    std::unique_ptr<CCoordSubset> document = CreateCoordSubset(type, proposed, kOpenMode, true);
-    if (document && document->IsBound()) {
-        ISampleServices* samples = GetSampleServices();
-        if (samples && samples->IsSample(*document))
-            samples->TakeNextIdentifier(type, *document);
-        const CStr path = document->GetFileSpec().GetPath();
-        if (CSubsetFile* file = document->GetSubsetFile(); file && file->GetAttributes())
-            AddPendingFileAttributes(path, *file->GetAttributes());
-        if (CContainer* window = OpenDocumentWindow(std::move(document))) {
-            window->SetUntitled(true);
-            // Made from its type's default file, it holds nothing of the operator's yet: closed
-            // untouched it asks nothing (its Save As stays on offer).
-            window->SetModified(false);
-            return window;
+    std::unique_ptr<CCoordSubset> document;
+    {
+        // The document is made in memory (its file comes with its first save), yet its making
+        // still asks the share about its file and folder several times, each call answered late
+        // on a slow share. The user sees that the program is at work meanwhile. Whether the file
+        // exists is what the look at the folder's names said.
+        const NPlatform::CWaitCursor busy;
+        document = CreateCoordSubset(type, proposed, kOpenMode, true, existedBefore);
+        if (document && document->IsBound()) {
+            ISampleServices* samples = GetSampleServices();
+            if (samples && samples->IsSample(*document))
+                samples->TakeNextIdentifier(type, *document);
+            const CStr path = document->GetFileSpec().GetPath();
+            if (CSubsetFile* file = document->GetSubsetFile(); file && file->GetAttributes())
+                AddPendingFileAttributes(path, *file->GetAttributes());
+            if (CContainer* window = OpenDocumentWindow(std::move(document))) {
+                window->SetUntitled(true);
+                // Made from its type's default file, it holds nothing of the operator's yet: closed
+                // untouched it asks nothing (its Save As stays on offer).
+                window->SetModified(false);
+                return window;
+            }
+            RemovePendingFileAttributes(path);
         }
-        RemovePendingFileAttributes(path);
+        // Released before the file goes, so that nothing holds it open.
+        document.reset();
+        RemoveCreatedFile(proposed, existedBefore);
     }
-    // Released before the file goes, so that nothing holds it open.
-    document.reset();
-    RemoveCreatedFile(proposed, existedBefore);
     if (!watch.Told())
         ShowMessage(kIdsNotBound, NameWithoutExtension(proposed));
     return nullptr;

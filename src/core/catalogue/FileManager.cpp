@@ -190,7 +190,7 @@ CSubsetFile* CFileManager::OpenAndRegister(const SOpenFileRequest& request) {
         m_lastError = FM_ERR_HUB;
         return nullptr;
     }
-    if (NeedsCache(request) && !GetCache(request.spec)) {
+    if (NeedsCache(request, open) && !GetCache(request.spec)) {
         m_lastError = m_cacheError;
         DropUser(request.user, key, heldStatus);
         return nullptr;
@@ -200,10 +200,19 @@ CSubsetFile* CFileManager::OpenAndRegister(const SOpenFileRequest& request) {
     return OpenNewFile(request, key);
 }
 
-bool CFileManager::NeedsCache(const SOpenFileRequest& request) const {
+bool CFileManager::NeedsCache(const SOpenFileRequest& request, const FileData* open) const {
     // Nothing read-only ever commits to the cache; a folder where none can be made (a write-protected
     // share) still lets its files be read.
-    return request.flag != 0 && request.mode != HUB_ATTRIBUTES_ONLY && request.kind != OPEN_KIND_READ_ONLY;
+    if (request.flag == 0 || request.mode == HUB_ATTRIBUTES_ONLY || request.kind == OPEN_KIND_READ_ONLY)
+        return false;
+    return open || !IsMadeInMemory(request);
+}
+
+bool CFileManager::IsMadeInMemory(const SOpenFileRequest& request) const {
+    // A document that is not on the disk yet is made in memory and written by its first save, which
+    // makes the folder's catalogue then: building it now would look at every file of the folder (on
+    // a share, hundreds of calls) for a file that is not there.
+    return request.kind == OPEN_KIND_READ_WRITE && !request.spec.FileExists();
 }
 
 CSubsetFile* CFileManager::ShareOpenFile(const SOpenFileRequest& request, FileData& entry, int heldStatus,

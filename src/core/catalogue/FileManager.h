@@ -154,7 +154,8 @@ private:
     CSubsetFile* ShareOpenFile(const SOpenFileRequest& request, FileData& entry, int heldStatus,
                                const CHubKey& key);
     CSubsetFile* OpenNewFile(const SOpenFileRequest& request, const CHubKey& key);
-    bool NeedsCache(const SOpenFileRequest& request) const;
+    bool NeedsCache(const SOpenFileRequest& request, const FileData* open) const;
+    bool IsMadeInMemory(const SOpenFileRequest& request) const;
     // Another user of the key edits it exclusively.
     bool IsHeldExclusively(const CHubKey& key, const CBaseMMI* user) const;
     // A refused open: a user who held the file gets its access back (heldStatus), anyone else is

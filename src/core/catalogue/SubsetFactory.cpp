@@ -75,6 +75,11 @@ int GetCoordSubsetPrecedence(WORD code) {
 }
 
 std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report) {
+    return CreateCoordSubset(code, spec, mode, report, spec.FileExists());
+}
+
+std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report,
+                                                bool fileExists) {
     const auto found = Factories().find(code);
     if (found == Factories().end() || !found->second.factory)
         return nullptr;
@@ -83,7 +88,7 @@ std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec
         catalogue->OpenDefaultFile(code);
         SelectFileContext(catalogue->GetAppName(code));
     }
-    const bool newFile = !spec.FileExists();
+    const bool newFile = !fileExists;
     std::unique_ptr<CCoordSubset> object = found->second.factory(spec, mode);
     if (!object)
         return nullptr;

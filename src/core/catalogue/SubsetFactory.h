@@ -28,6 +28,10 @@ int GetCoordSubsetPrecedence(WORD code);
 // makes none. An unbound object's folder or file problem is posted; with report set, so is any
 // other file error.
 std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report);
+// As above, for a file whether it exists the caller knows already (from a look at its folder's names):
+// the file itself is not asked.
+std::unique_ptr<CCoordSubset> CreateCoordSubset(WORD code, const CFileSpec& spec, int mode, bool report,
+                                                bool fileExists);
 // The object of the document kind the file holds: a method before a sample before the registered
 // type of the highest precedence (the higher code among equals); none when the file cannot be read
 // or holds no registered subset.

@@ -6,7 +6,9 @@
 #include "core/catalogue/FileManager.h"
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/storage/CoordSubset.h"
+#include "core/storage/SubsetFile.h"
 #include "forms/editors/Container.h"
+#include "forms/editors/ContainerShell.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/FileTypeTable.h"
 #include "forms/files/MMFileFilter.h"
@@ -45,6 +47,12 @@ CCoordSubset* ActiveEditorDocument() {
     return container ? container->GetDataObject() : nullptr;
 }
 
+// The file is open as a document made in memory, which no save has written yet.
+bool IsMadeInMemory(const CFileManager& catalogue, const CFileSpec& file) {
+    const FileData* open = catalogue.GetOpenFiles().FindBySpec(file);
+    return open && open->file && open->file->IsValid() && !open->file->IsOpen();
+}
+
 } // namespace
 
 CStr BrowseCaption(const CStr& mask) {
@@ -70,9 +78,19 @@ CStr FileEntryText(const CFileSpec& file, const CStr& description) {
 }
 
 CStr BrowseDescription(const CFileSpec& file) {
-    RefreshCatalogueFolder(file);
     CFileManager* catalogue = GetFileCatalogue();
-    return catalogue ? catalogue->GetFileAttribute(file, kDisplayNameAttribute) : CStr();
+    if (!catalogue)
+        return CStr();
+    // A document made in memory and not saved yet has nothing on the disk to read: what it will be
+    // described as is kept by the frame until its first save. Nothing of its folder is looked at
+    // (on a share, each look is a call answered late).
+    if (IsMadeInMemory(*catalogue, file)) {
+        IContainerShell* shell = GetContainerShell();
+        return shell ? shell->GetPendingAttribute(file.GetPath(), kDisplayNameAttribute) : CStr();
+    }
+    // The file may have been written since the catalogue read it: that one file is read again.
+    RefreshCatalogueFile(file);
+    return catalogue->GetFileAttribute(file, kDisplayNameAttribute);
 }
 
 CStr BrowseDisplayName(const CFileSpec& file) {

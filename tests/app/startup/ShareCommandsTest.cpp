@@ -10,9 +10,11 @@
 #include "app/FileCommandIds.h"
 #include "core/catalogue/FileSelectorInfo.h"
 #include "core/catalogue/FileSubsystem.h"
+#include "forms/fields/MMButtonField.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FolderProbe.h"
 #include "platform/runtime/TextCodec.h"
+#include "platform/window/FileDialog.h"
 #include "platform/window/FileDialogWindow.h"
 #include "platform/window/FolderNamesLook.h"
 #include "platform/window/FolderReader.h"
@@ -311,8 +313,8 @@ TEST_F(StalledFileStatusTest, NewSampleSaysTheSampleFolderDoesNotAnswerOrShowsIt
 // names: they come, however long their look takes, and the sample is made there; meanwhile the busy
 // cursor is up and the program's loop keeps turning (its timers run). The share answers at once
 // again when the look has ended (a thread of the test's watches for that, since the program's own
-// thread makes the sample without turning its loop), so that the making of the sample, hundreds of
-// calls, does not take the test's time.
+// thread makes the sample without turning its loop), so that the making of the sample and its
+// window does not take the test's time. The sample's file comes with its first save.
 TEST_F(FuseShareCommandsTest, NewSampleOnAShareAnsweringEachCallInASecondMakesTheSample) {
     const std::size_t filesBefore = BackedEntries();
     int busyTurns = 0;
@@ -346,10 +348,23 @@ TEST_F(FuseShareCommandsTest, NewSampleOnAShareAnsweringEachCallInASecondMakesTh
     auto* window = dynamic_cast<CContainer*>(dynamic_cast<CMDIFrameWnd&>(*frame).MDIGetActive());
     ASSERT_NE(window, nullptr) << "no sample was made";
     ASSERT_NE(window->GetDataObject(), nullptr);
-    EXPECT_EQ(window->GetDataObject()->GetFileSpec().GetLocalFolder(), shareRoot + "/");
-    EXPECT_EQ(BackedEntries(), filesBefore + 1) << "the sample's file is in the folder";
+    const CFileSpec made = window->GetDataObject()->GetFileSpec();
+    EXPECT_EQ(made.GetLocalFolder(), shareRoot + "/");
+    EXPECT_TRUE(window->IsUntitled());
     EXPECT_TRUE(looked) << "the folder was not looked at on a thread";
     EXPECT_GT(busyTurns, 0) << "the loop did not turn under the busy cursor while the share was looked at";
+
+    // No file of the sample is made before its first save, which writes it into the folder.
+    const fs::path backed =
+        fs::path(home.Path()) / "share" / "data" / NPlatform::Utf16ToUtf8(made.GetFileName().Value());
+    EXPECT_FALSE(fs::exists(backed));
+    NPlatform::CScriptedFileDialogRunner files;
+    const NPlatform::CScopedFileDialogRunner filesScope{files};
+    files.Choose({made.GetPath().Value()});
+    NPlatform::SimulateClick(window->GetSaveButton());
+    Settle();
+    EXPECT_TRUE(fs::is_regular_file(backed)) << "the save wrote no sample into the folder";
+    EXPECT_GT(BackedEntries(), filesBefore);
 }
 
 // --- the units' and the service tests' folders on a share that does not answer at the start -------

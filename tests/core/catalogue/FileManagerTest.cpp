@@ -3,6 +3,7 @@
 #include "core/catalogue/FolderAttrCache.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 using namespace NCatalogueTest;
@@ -282,10 +283,14 @@ TEST_F(FileManagerTest, AReadOnlyDefaultFileIsNotTheCurrentDefault) {
     EXPECT_FALSE(catalogue.IsOpenDefaultFile(Spec("defaults.smp")));
 }
 
+// A file not on the disk yet is opened without the folder's cache (whose making looks at every file
+// of the folder, each look a call on a share): its first commit makes it.
 TEST_F(FileManagerTest, ACommittedFileReachesTheFoldersCache) {
     CScriptedClient user(&catalogue);
     CSubsetFile* file = catalogue.OpenFile(&user, Spec("a.smp"), HUB_EXCLUSIVE, 1);
     ASSERT_NE(file, nullptr);
+    EXPECT_EQ(catalogue.FindCache(Spec("a.smp")), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("QVNDIR.DB3")));
     CPayloadItem item(kSample, "x");
     ASSERT_TRUE(file->WriteSubset(item));
     file->SetAttribute(FATTR_DESCRIPTION, Text("first run"));
