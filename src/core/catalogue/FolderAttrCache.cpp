@@ -381,6 +381,46 @@ bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
     return true;
 }
 
+bool ReadCatalogEntries(const CFileSpec& folder, std::vector<CatalogEntry>& out,
+                        const std::function<bool()>& stopped) {
+    out.clear();
+    const ReadingConnection db = OpenForReading(folder);
+    if (!db)
+        return false;
+    const ReadingStatement statement = PrepareReading(db.get(), kLoadSql);
+    if (!statement)
+        return false;
+    // Rows come sorted by their exact characters, so one file's rows are together.
+    int result = SQLITE_ROW;
+    for (int rows = 1; (result = sqlite3_step(statement.get())) == SQLITE_ROW; ++rows) {
+        if (stopped && rows % kRowsBetweenStopChecks == 1 && stopped()) {
+            result = SQLITE_INTERRUPT;
+            break;
+        }
+        const WORD id = static_cast<WORD>(sqlite3_column_int(statement.get(), 1));
+        if (id == FATTR_MIGRATION)
+            continue;
+        CStr name = ColumnText(statement.get(), 0);
+        if (out.empty() || out.back().name.Value() != name.Value())
+            out.push_back(CatalogEntry{std::move(name), sqlite3_column_int64(statement.get(), 3), 0, {}});
+        out.back().attributes.SetAttribute(id, ColumnText(statement.get(), 2));
+    }
+    if (result != SQLITE_DONE) {
+        out.clear();
+        return false;
+    }
+    CatalogFileStates times;
+    for (const CatalogEntry& entry : out)
+        times.emplace(entry.name.Value(), CatalogFileState{entry.lastWriteTime, 0, {}, {}});
+    ReadFinerStates(db.get(), times);
+    for (CatalogEntry& entry : out) {
+        const CatalogFileState& time = times[entry.name.Value()];
+        entry.lastWriteTime = time.lastWriteTime;
+        entry.lastWriteTimeNs = time.lastWriteTimeNs;
+    }
+    return true;
+}
+
 struct CCatalogDocumentReader::SConnection {
     std::string database;
     ReadingConnection db{nullptr, sqlite3_close};
@@ -1380,17 +1420,21 @@ void CFolderAttrCache::NoteUnreadable(const CStr& name, std::int64_t lastWriteTi
         PostLogMessage(problem);
 }
 
-void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
-                                      const std::vector<CAppNameEntry>& include,
-                                      const std::vector<CAppNameEntry>& exclude) const {
+namespace {
+
+// The lines of a listing of the entries, which come in collation order.
+template <class Entries>
+void CollectListed(const Entries& entries, const std::vector<CAppNameEntry>& include,
+                   const std::vector<CAppNameEntry>& exclude,
+                   const std::vector<CAppNameEntry>& catalogueInclude, std::vector<CatalogRecord>& out) {
     out.clear();
-    out.reserve(m_entries.size());
+    out.reserve(entries.size());
     const CStr* previous = nullptr;
-    for (const auto& [name, entry] : m_entries) {
+    for (const auto& [name, entry] : entries) {
         const CFAttrGroup& attributes = entry.attributes;
         if (!exclude.empty() && !attributes.NoneMatch(exclude, false))
             continue;
-        if (attributes.NoneMatch(include, true) && attributes.NoneMatch(m_include, true))
+        if (attributes.NoneMatch(include, true) && attributes.NoneMatch(catalogueInclude, true))
             continue;
         if (previous && SameNameInCapitals(*previous, name))
             continue;
@@ -1404,6 +1448,27 @@ void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
         record.status = StatusOf(attributes);
         out.push_back(std::move(record));
     }
+}
+
+} // namespace
+
+void CFolderAttrCache::CollectResults(std::vector<CatalogRecord>& out,
+                                      const std::vector<CAppNameEntry>& include,
+                                      const std::vector<CAppNameEntry>& exclude) const {
+    CollectListed(m_entries, include, exclude, m_include, out);
+}
+
+void CFolderAttrCache::ListEntries(std::vector<CatalogEntry> entries,
+                                   const std::vector<CAppNameEntry>& include,
+                                   const std::vector<CAppNameEntry>& exclude,
+                                   const std::vector<CAppNameEntry>& catalogueInclude,
+                                   std::vector<CatalogRecord>& out) {
+    EntryMap listed;
+    for (CatalogEntry& entry : entries) {
+        const CStr name = entry.name;
+        listed.insert_or_assign(name, std::move(entry));
+    }
+    CollectListed(listed, include, exclude, catalogueInclude, out);
 }
 
 // --- storing: the map already holds the entry, and stays ahead of the database when a store fails --

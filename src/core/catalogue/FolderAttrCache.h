@@ -106,6 +106,14 @@ private:
     std::unique_ptr<SConnection> m_connection;
 };
 
+// Every document the folder's attribute database holds, with all its attributes and its last-write
+// time, read as ReadCatalogFileStates reads it: through a connection of its own that only reads,
+// making and changing nothing, so that a thread other than the program's may call it. An entry's
+// time is 0 where its finer time no longer lies within its second. False, with nothing in out, when
+// the folder has no database or it cannot be read now; stopped as there.
+bool ReadCatalogEntries(const CFileSpec& folder, std::vector<CatalogEntry>& out,
+                        const std::function<bool()>& stopped = {});
+
 // How the cache gets at a document's attributes when it has to read the file.
 class IFileAttributeReader {
 public:
@@ -182,6 +190,14 @@ public:
     int ReloadAndRefresh(std::vector<CatalogRecord>& out, const std::vector<CAppNameEntry>& include,
                          const std::vector<CAppNameEntry>& exclude,
                          EWalkQuestion question = EWalkQuestion::MayAsk);
+
+    // The lines a walk would list of these documents (one per name regardless of case, in
+    // collation order, through the same filters), for a listing whose documents were read
+    // elsewhere; catalogueInclude is the list a cache is made with. Nothing is read here.
+    static void ListEntries(std::vector<CatalogEntry> entries, const std::vector<CAppNameEntry>& include,
+                            const std::vector<CAppNameEntry>& exclude,
+                            const std::vector<CAppNameEntry>& catalogueInclude,
+                            std::vector<CatalogRecord>& out);
 
     // Reads the one file again when it is new or changed (or drops it when it is gone), without
     // walking the folder: for a file the user has just chosen in a folder of thousands. Never asks.

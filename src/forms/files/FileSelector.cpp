@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <map>
 #include <thread>
 
 namespace {
@@ -95,6 +96,24 @@ int CompareTexts(const CStr& a, const CStr& b) {
 
 template <class T> int CompareValues(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Why a file could not be read reaches the log once per change of the file, however often its
+// folder is listed, as the catalogue's walk tells it. Lives for the whole run; the program's thread
+// only.
+void LogProblemOnce(const CatalogRecord& record) {
+    struct STold {
+        std::int64_t lastWriteTime = 0;
+        CStr problem;
+    };
+    static auto* told = new std::map<std::u16string, STold>;
+    const std::u16string key = CStr(record.folder, record.fileName).Value();
+    const auto found = told->find(key);
+    if (found != told->end() && found->second.lastWriteTime == record.lastWriteTime &&
+        found->second.problem == record.problem)
+        return;
+    (*told)[key] = STold{record.lastWriteTime, record.problem};
+    PostLogMessage(record.problem);
 }
 
 } // namespace
@@ -506,8 +525,8 @@ void CFileSelector::RefreshCatalogue() {
     CFileSpec spec;
     spec.SetFolder(m_folder);
     const std::string folder = spec.GetLocalFolder();
-    // The catalogue walks the folder on this thread: it is let do so only once the folder has
-    // answered a look on a thread of its own, which a share that does not answer holds instead.
+    // The folder is listed on a thread once it has answered a look on a thread of its own, which a
+    // share that does not answer holds instead.
     if (!folder.empty() && GetSafeHwnd() && GetFileCatalogue()) {
         m_folderLook = std::make_unique<NPlatform::CFolderNamesLook>(folder);
         m_lookStart = std::chrono::steady_clock::now();
@@ -520,8 +539,50 @@ void CFileSelector::RefreshCatalogue() {
             return;
         }
         m_folderLook.reset();
+        StartListing();
+        return;
     }
     CollectRecords();
+}
+
+void CFileSelector::StartListing() {
+    CFileSpec spec;
+    spec.SetFolder(m_folder);
+    m_folderListing = std::make_unique<CFolderListingRead>(spec);
+    const auto start = std::chrono::steady_clock::now();
+    while (!m_folderListing->IsDone() && std::chrono::steady_clock::now() - start < kFolderGrace)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_folderListing->IsDone()) {
+        TakeListing();
+        return;
+    }
+    m_folderNote = CStr(u"Reading the folder\u2026");
+    SetTimer(kLookTimer, kLookTickMs);
+    FillList();
+}
+
+void CFileSelector::TakeListing() {
+    SFolderListing found = m_folderListing->Take();
+    StopLooking();
+    m_records.clear();
+    CFileSpec spec;
+    spec.SetFolder(m_folder);
+    if (CFileManager* catalogue = GetFileCatalogue()) {
+        // The catalogue keeps what was read, so that its next walk of the folder need not read it.
+        if (!found.read.empty())
+            catalogue->TakeListingReads(spec, std::move(found.read));
+        CFolderAttrCache::ListEntries(std::move(found.documents), m_include, m_exclude,
+                                      catalogue->GetIncludeList(), m_records);
+    }
+    // The files that could not be read are listed greyed, with the reason, so that a damaged
+    // document does not just vanish from its folder.
+    m_records.insert(m_records.end(), found.unreadable.begin(), found.unreadable.end());
+    for (CatalogRecord& record : m_records) {
+        record.folder = spec.GetFolder();
+        if (!record.problem.IsEmpty())
+            LogProblemOnce(record);
+    }
+    ShowRecords();
 }
 
 void CFileSelector::CollectRecords() {
@@ -538,6 +599,10 @@ void CFileSelector::CollectRecords() {
         catalogue->CollectUnreadable(spec, unreadable);
         m_records.insert(m_records.end(), unreadable.begin(), unreadable.end());
     }
+    ShowRecords();
+}
+
+void CFileSelector::ShowRecords() {
     if (m_statusField) {
         const std::vector<FileStatusEntry>& list = FileStatusList();
         for (CatalogRecord& record : m_records) {
@@ -553,20 +618,26 @@ void CFileSelector::CollectRecords() {
 }
 
 void CFileSelector::StopLooking() {
-    if (m_folderLook && GetSafeHwnd())
+    if ((m_folderLook || m_folderListing) && GetSafeHwnd())
         KillTimer(kLookTimer);
     m_folderLook.reset();
+    m_folderListing.reset();
     m_folderNote.Empty();
 }
 
 void CFileSelector::OnLookTick() {
+    if (m_folderListing) {
+        if (m_folderListing->IsDone())
+            TakeListing();
+        return;
+    }
     if (!m_folderLook) {
         KillTimer(kLookTimer);
         return;
     }
     if (m_folderLook->AnswerNow() != NPlatform::CFolderNamesLook::EAnswer::kNoAnswer) {
         StopLooking();
-        CollectRecords();
+        StartListing();
         return;
     }
     if (m_folderNote.IsEmpty() && std::chrono::steady_clock::now() - m_lookStart >= kSilentNoteAfter) {
@@ -949,7 +1020,7 @@ bool CFileSelector::CanCloseWithOK() {
     if (m_folderField && m_folderField->Validate() != FIELD_ERROR_NONE)
         return false;
     // Nothing of a folder that has not answered is looked at: its list says why nothing happens.
-    if (m_folderLook)
+    if (m_folderLook || m_folderListing)
         return false;
     m_folder.Trim();
     m_fileName.Trim();

@@ -24,6 +24,8 @@ class CFolderNamesLook;
 
 class CFileSelector;
 class CFileSelectorInfo;
+class CFolderListingRead;
+struct SFolderListing;
 class CMMButtonField;
 class CMMTextEditField;
 class CMMEditField;
@@ -145,9 +147,10 @@ public:
     // The answer of a folder that did not answer at once, when it comes.
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-    // Collects the folder's records from the catalogue again and refills the list. The folder is
-    // looked at first on a thread of a look's: one that does not answer at once is listed once it
-    // answers, and the list says meanwhile that it does not answer; the form stays usable.
+    // Lists the folder again and refills the list. The folder is looked at first on a thread of a
+    // look's: one that does not answer at once is listed once it answers, and the list says
+    // meanwhile that it does not answer; then its files are read on a thread of their own, and the
+    // list says meanwhile that it is reading the folder. The form stays usable.
     void RefreshCatalogue();
     // What the list says over the folder's files instead of them; empty while it lists them.
     const CStr& GetFolderNote() const { return m_folderNote; }
@@ -211,6 +214,13 @@ protected:
     void DropCatalogue();
     // The catalogue's records of the folder, which has answered, into the list.
     void CollectRecords();
+    // The folder, which has answered a look, is listed on a thread: a share that answers slowly or
+    // goes silent then holds that thread, and the list says meanwhile that it is being read.
+    void StartListing();
+    // The listing's answer into the list; what it read goes to the catalogue.
+    void TakeListing();
+    // The records in m_records named for the status filter and shown.
+    void ShowRecords();
     // The look at the folder that has not answered yet, given up (its thread goes on alone).
     void StopLooking();
     void OnLookTick();
@@ -288,6 +298,8 @@ protected:
     bool m_sortAscending = true;
     // The look at the folder while it has not answered, since when, and what the list says then.
     std::unique_ptr<NPlatform::CFolderNamesLook> m_folderLook;
+    // The listing of the folder while it has not answered; OK chooses nothing meanwhile.
+    std::unique_ptr<CFolderListingRead> m_folderListing;
     std::chrono::steady_clock::time_point m_lookStart;
     CStr m_folderNote;
     // The record of the row that shows the note: a row of no file, which nothing can choose.

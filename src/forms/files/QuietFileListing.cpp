@@ -6,8 +6,10 @@
 #include "core/storage/SubsetFileImage.h"
 #include "forms/files/FileSelector.h"
 #include "forms/files/MMFileFilter.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/MessageLoop.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/runtime/TextCodec.h"
 #include "platform/window/FolderReader.h"
 
 #include <boost/format.hpp>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -802,4 +805,115 @@ CStr CQuietFileListing::Attribute(const CFileSpec& spec, WORD id) const {
     if (id == kListingApplicationAttribute)
         return CStr(texts->application);
     return id == kListingStatusAttribute ? CStr(texts->status) : CStr();
+}
+
+// --- a folder listed in a thread ------------------------------------------------------------------
+
+struct CFolderListingRead::SState {
+    explicit SState(const CFileSpec& spec) : folder(spec) {}
+
+    void Run() {
+        SFolderListing found = List();
+        const std::lock_guard lock(mutex);
+        listing = std::move(found);
+        done.store(true, std::memory_order_release);
+    }
+
+    SFolderListing List() const {
+        SFolderListing found;
+        const std::string local = folder.GetLocalFolder();
+        if (local.empty())
+            return found;
+        std::vector<CatalogEntry> held;
+        ReadCatalogEntries(folder, held, [this] { return Stopped(); });
+        std::unordered_map<std::u16string, CatalogEntry> known;
+        for (CatalogEntry& entry : held) {
+            std::u16string name = entry.name.Value();
+            known.emplace(std::move(name), std::move(entry));
+        }
+        std::error_code ec;
+        const std::vector<std::string> names = NPlatform::ListFolder(local, ec);
+        if (ec)
+            return found;
+        for (const std::string& localName : names) {
+            if (Stopped())
+                return SFolderListing{};
+            Take(CStr(NPlatform::Utf8ToUtf16(localName)), local + localName, known, found);
+        }
+        return found;
+    }
+
+    // The cache's own files and names without an extension are never documents of a listing.
+    static bool MayBeDocument(const CStr& name) {
+        const std::u16string& text = name.Value();
+        if (text == CFolderAttrCache::kDatabaseName || text == CFolderAttrCache::kLegacyCacheName ||
+            text == std::u16string(CFolderAttrCache::kDatabaseName) + u"-journal")
+            return false;
+        const int dot = name.ReverseFind(u'.');
+        return dot > 0 && dot < name.GetLength() - 1;
+    }
+
+    void Take(const CStr& name, const std::string& path,
+              std::unordered_map<std::u16string, CatalogEntry>& known, SFolderListing& found) const {
+        if (!MayBeDocument(name))
+            return;
+        std::error_code ec;
+        NPlatform::EEntryKind kind = NPlatform::EEntryKind::Other;
+        std::int64_t time = 0;
+        std::int64_t timeNs = 0;
+        // Only plain files: a pipe would hold the listing until something wrote to it.
+        if (!NPlatform::EntryKindAndWriteTime(path, kind, time, ec, &timeNs) ||
+            kind != NPlatform::EEntryKind::Regular)
+            return;
+        const auto held = known.find(name.Value());
+        if (held != known.end() &&
+            CatalogFileState{held->second.lastWriteTime, held->second.lastWriteTimeNs, {}, {}}.IsCurrent(
+                time, timeNs)) {
+            found.documents.push_back(std::move(held->second));
+            return;
+        }
+        CFileSpec spec(folder);
+        spec.SetFileName(name);
+        SFileRead read = ReadInJudge(spec, path);
+        if (read.kind == SFileRead::EKind::Damaged) {
+            CatalogRecord record;
+            record.fileName = name;
+            record.lastWriteTime = time;
+            record.problem = read.problem;
+            found.unreadable.push_back(std::move(record));
+            return;
+        }
+        // Another program's file is not listed; one whose attributes only the catalogue could make
+        // out is left to its next walk.
+        if (read.kind != SFileRead::EKind::Document)
+            return;
+        CatalogEntry entry{name, time, timeNs, std::move(read.attributes)};
+        found.documents.push_back(entry);
+        found.read.push_back(std::move(entry));
+    }
+
+    bool Stopped() const { return stopped.load(std::memory_order_relaxed); }
+
+    const CFileSpec folder;
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    SFolderListing listing;
+};
+
+CFolderListingRead::CFolderListingRead(const CFileSpec& folder) : m_state(std::make_shared<SState>(folder)) {
+    NPlatform::StartFolderThread([state = m_state] { state->Run(); });
+}
+
+CFolderListingRead::~CFolderListingRead() {
+    m_state->stopped.store(true, std::memory_order_relaxed);
+}
+
+bool CFolderListingRead::IsDone() const {
+    return m_state->done.load(std::memory_order_acquire);
+}
+
+SFolderListing CFolderListingRead::Take() {
+    const std::lock_guard lock(m_state->mutex);
+    return std::move(m_state->listing);
 }

@@ -129,6 +129,39 @@ private:
     std::vector<std::shared_ptr<SFolderDocuments>> m_judged;
 };
 
+// What a listing of a folder found of its files, read off the program's thread.
+struct SFolderListing {
+    // Every document of the folder with its whole attributes: as the folder's database holds it
+    // where that is the file as it is now, else as read from the file.
+    std::vector<CatalogEntry> documents;
+    // Those of them read from their files, which the catalogue takes (TakeListingReads).
+    std::vector<CatalogEntry> read;
+    // One record (status 128, no attributes, the problem set) per file that begins as a document
+    // and could not be read as one.
+    std::vector<CatalogRecord> unreadable;
+};
+
+// Lists a folder's documents on a thread of its own, as the catalogue's walk finds them, without a
+// word to the user and without the catalogue: the folder's database is only read, and a file it
+// does not hold as it is now is read itself, quietly, as the file dialog's judges read it. A share
+// that stops answering holds that thread, never the program's; the owner looks whether it is done
+// and never waits for it, and its end lets the thread go on alone.
+class CFolderListingRead {
+public:
+    explicit CFolderListingRead(const CFileSpec& folder);
+    ~CFolderListingRead();
+    CFolderListingRead(const CFolderListingRead&) = delete;
+    CFolderListingRead& operator=(const CFolderListingRead&) = delete;
+
+    bool IsDone() const;
+    // What the listing found, once done; taken once.
+    SFolderListing Take();
+
+private:
+    struct SState;
+    std::shared_ptr<SState> m_state;
+};
+
 // Has the catalogue read the files again once their dialog has closed, without the program's
 // thread touching them: each is read on a thread nobody waits for, as OK's look reads it (a share
 // may hold the read for as long as it likes), and the catalogue takes what was read of a document

@@ -10,6 +10,7 @@
 #include "core/storage/FAttrGroup.h"
 #include "forms/fields/MMEditField.h"
 #include "forms/files/FileListSelector.h"
+#include "forms/files/FileSelector.h"
 #include "forms/lists/MMListCtrlField.h"
 #include "platform/runtime/FolderProbe.h"
 #include "platform/window/FolderNamesLook.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,14 +94,33 @@ protected:
         return folder;
     }
 
-    static void MakeSample(const std::string& path) {
+    static void MakeSample(const std::string& path, const std::string& description = {},
+                           const std::string& application = "T410", const std::string& status = "16") {
         CSubsetFile file(nullptr, SpecOf(path), CHubKey{}, 2);
         ASSERT_TRUE(file.IsValid());
         NCatalogueTest::CPayloadItem item(1, "x");
         ASSERT_TRUE(file.WriteSubset(item));
-        file.SetAttribute(FATTR_APPNAME, Text("T410"));
-        file.SetAttribute(FATTR_STATUS, Text("16"));
+        file.SetAttribute(FATTR_APPNAME, Text(application));
+        file.SetAttribute(FATTR_STATUS, Text(status));
+        if (!description.empty()) {
+            file.SetAttribute(FATTR_DESCRIPTION, Text(description));
+            file.SetAttribute(FATTR_IDENTIFICATION, Text("id " + description));
+        }
         ASSERT_TRUE(file.Commit());
+    }
+
+    // Every row of the list, each as the texts of its columns.
+    static std::vector<std::vector<std::string>> Rows(CFileSelector& selector) {
+        constexpr int kColumns = 6;
+        std::vector<std::vector<std::string>> rows;
+        CMMListCtrlField* list = selector.GetListField();
+        for (int row = 0; list && list->GetControl() && row < list->GetItemCount(); ++row) {
+            std::vector<std::string> texts;
+            for (int column = 0; column < kColumns; ++column)
+                texts.push_back(CStr(list->GetItemText(row, column)).GetNarrow());
+            rows.push_back(std::move(texts));
+        }
+        return rows;
     }
 
     std::string OnShare() const { return m_share.MountPoint(); }
@@ -292,6 +313,126 @@ TEST_F(FileSelectorSilentShareTest, AFolderTypedOnTheSilentShareIsTakenOnceItAns
     EXPECT_FALSE(heldWhileSilent) << "the form's thread waited for the share";
     EXPECT_EQ(CFileSpec(selector->GetFolder()).GetLocalFolder(), OnShare() + "/");
     EXPECT_EQ(step, 3);
+}
+
+// The folder answers its first look, then its files go silent (or answer slowly) while it is listed:
+// the form's thread never waits for them, the list says it is reading the folder, OK chooses
+// nothing meanwhile, and once the files answer the list shows the very rows a folder of this
+// machine with the same files shows, in the same order.
+TEST_F(FileSelectorSilentShareTest, AFolderWhoseFilesAreSlowToReadIsListedOffTheFormsThread) {
+    struct SCase {
+        const char* name;
+        bool silent; // else slowed
+        // Select Samples, whose OK takes the samples chosen so far, not the folder's; else the
+        // selector that chooses from the folder's list.
+        bool sampleList;
+    };
+    const SCase cases[] = {
+        {"silent, Select Samples", true, true},
+        {"silent, file selector", true, false},
+        {"slow, file selector", false, false},
+    };
+    const std::string backing = home.Path() + "/backing";
+    MakeSample(backing + "/a.SMP", "first sample");
+    MakeSample(backing + "/B.SMP", "second sample", "T410", "2");
+    MakeSample(backing + "/c.SMP", "other program's", "X9");
+    std::ofstream(backing + "/notes.SMP") << "not a document";
+    // The folder's database holds the samples as they were; one is written again since.
+    std::vector<CatalogRecord> walked;
+    ASSERT_EQ(catalogue.CollectFileData(SpecOf(backing + "/a.SMP"), walked, {}, {}),
+              CFolderAttrCache::kListed);
+    ASSERT_TRUE(fs::exists(backing + "/QVNDIR.DB3"));
+    MakeSample(backing + "/B.SMP", "second sample again", "T410", "2");
+    const std::string same = home.Path() + "/same";
+    fs::create_directories(same);
+    for (const char* name : {"x.SMP", "y.SMP", "a.SMP", "B.SMP", "c.SMP", "notes.SMP"}) {
+        fs::copy_file(backing + "/" + name, same + "/" + name);
+        fs::last_write_time(same + "/" + name, fs::last_write_time(backing + "/" + name));
+    }
+
+    // The rows a folder of this machine with the same files shows.
+    std::vector<std::vector<std::string>> expected;
+    {
+        std::unique_ptr<CFileListSelector> selector = SelectSamplesIn(same);
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!selector->GetSafeHwnd() || !selector->IsWindowVisible() || !expected.empty())
+                return;
+            expected = Rows(*selector);
+            NPlatform::ActivateForTest(selector.get());
+            NPlatform::SimulateKey(VK_ESCAPE);
+        });
+        watch.start();
+        EXPECT_FALSE(selector->Run());
+    }
+    ASSERT_GE(expected.size(), 4U);
+    for (const std::vector<std::string>& row : expected)
+        ASSERT_NE(row[0], "notes.SMP") << "another program's file listed";
+
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.silent)
+            m_share.Stall(NFuseShare::kOpenCalls | NFuseShare::kReadCalls, kShareSilence);
+        else
+            m_share.Slow(std::chrono::milliseconds(300));
+        std::unique_ptr<CFileSelector> selector;
+        if (test.sampleList)
+            selector = SelectSamplesIn(OnShare());
+        else
+            selector = std::make_unique<CFileSelector>(*FindFileTypeRecord(kSampleListRecord),
+                                                       Text(OnShare() + "/*.SMP"), nullptr, 0, CStr());
+        std::string note;
+        bool refused = false;
+        bool heldWhileReading = false;
+        std::vector<std::vector<std::string>> listed;
+        const NHangLimit::CDeadline deadline;
+        int step = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!selector->GetSafeHwnd() || !selector->IsWindowVisible() || step > 3)
+                return;
+            if (step == 0) {
+                note = NoteOf(*selector);
+                if (note != "Reading the folder\u2026" && !deadline.Passed())
+                    return;
+                // OK while the folder is being read chooses nothing and leaves the form open.
+                if (!test.sampleList) {
+                    NPlatform::ActivateForTest(selector.get());
+                    NPlatform::SimulateKey(VK_RETURN);
+                }
+                step = 1;
+                return;
+            }
+            if (step == 1) {
+                refused = selector->IsWindowVisible() && selector->GetChosenPaths().empty();
+                heldWhileReading = m_share.HeldCallers().contains(m_mainThread);
+                m_share.Answer();
+                m_share.Slow(std::chrono::milliseconds(0));
+                step = 2;
+                return;
+            }
+            listed = Rows(*selector);
+            if (!NoteOf(*selector).empty() && !deadline.Passed())
+                return;
+            step = 4;
+            NPlatform::ActivateForTest(selector.get());
+            NPlatform::SimulateKey(VK_ESCAPE);
+        });
+        watch.start();
+        EXPECT_FALSE(selector->Run());
+        watch.stop();
+        m_share.Answer();
+        EXPECT_EQ(note, "Reading the folder\u2026");
+        EXPECT_TRUE(refused) << "OK closed the form while its folder was being read";
+        EXPECT_FALSE(heldWhileReading) << "the form's thread waited for the share";
+        EXPECT_FALSE(m_share.HeldCallers().contains(m_mainThread))
+            << "the form's thread waited for the share";
+        EXPECT_EQ(listed, expected);
+        EXPECT_TRUE(chosen.empty());
+        EXPECT_TRUE(selector->GetChosenPaths().empty());
+    }
 }
 
 } // namespace
