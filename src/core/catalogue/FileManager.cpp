@@ -2,6 +2,7 @@
 
 #include "core/catalogue/BaseRequest.h"
 #include "core/catalogue/FolderAttrCache.h"
+#include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
 
 #include <algorithm>
@@ -461,6 +462,16 @@ void CFileManager::TakeListingReads(const CFileSpec& folder, std::vector<Catalog
 std::size_t CFileManager::CountListingReads(const CFileSpec& folder) const {
     const auto found = m_listingReads.find(folder.GetFolder().Value());
     return found == m_listingReads.end() ? 0 : found->second.size();
+}
+
+void CFileManager::LogListingProblem(const CatalogRecord& record) {
+    const std::u16string key = CStr(record.folder, record.fileName).Value();
+    const auto found = m_toldListingProblems.find(key);
+    if (found != m_toldListingProblems.end() && found->second.first == record.lastWriteTime &&
+        found->second.second == record.problem)
+        return;
+    m_toldListingProblems[key] = {record.lastWriteTime, record.problem};
+    PostLogMessage(record.problem);
 }
 
 void CFileManager::CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out) {

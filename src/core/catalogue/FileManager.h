@@ -128,6 +128,9 @@ public:
     // The files of the spec's folder (a library's folders) that the last listing could not read as
     // documents, each with its folder and the problem that says why; nothing is read here.
     void CollectUnreadable(const CFileSpec& spec, std::vector<CatalogRecord>& out);
+    // Why a listing could not read a file reaches the log once per change of the file, however
+    // often its folder is listed, as the catalogue's own walk tells it.
+    void LogListingProblem(const CatalogRecord& record);
     // Why the last listing of the file's folder could not read it; empty when it could.
     CStr GetFileProblem(const CFileSpec& spec);
     CStr GetFileAttribute(const CFileSpec& spec, WORD id);
@@ -177,6 +180,8 @@ private:
     // for the folder takes it (and it is gone from here), so that its first walk does not read those
     // files again.
     std::unordered_map<std::u16string, std::vector<CatalogEntry>> m_listingReads;
+    // The problems listings logged, by path: the file's time and the problem told.
+    std::unordered_map<std::u16string, std::pair<std::int64_t, CStr>> m_toldListingProblems;
     int m_lastError = FM_ERR_NONE;
     // Why the last folder cache could not be had (a C library error code).
     int m_cacheError = ENOENT;

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <map>
 #include <thread>
 
 namespace {
@@ -96,24 +95,6 @@ int CompareTexts(const CStr& a, const CStr& b) {
 
 template <class T> int CompareValues(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// Why a file could not be read reaches the log once per change of the file, however often its
-// folder is listed, as the catalogue's walk tells it. Lives for the whole run; the program's thread
-// only.
-void LogProblemOnce(const CatalogRecord& record) {
-    struct STold {
-        std::int64_t lastWriteTime = 0;
-        CStr problem;
-    };
-    static auto* told = new std::map<std::u16string, STold>;
-    const std::u16string key = CStr(record.folder, record.fileName).Value();
-    const auto found = told->find(key);
-    if (found != told->end() && found->second.lastWriteTime == record.lastWriteTime &&
-        found->second.problem == record.problem)
-        return;
-    (*told)[key] = STold{record.lastWriteTime, record.problem};
-    PostLogMessage(record.problem);
 }
 
 } // namespace
@@ -577,10 +558,11 @@ void CFileSelector::TakeListing() {
     // The files that could not be read are listed greyed, with the reason, so that a damaged
     // document does not just vanish from its folder.
     m_records.insert(m_records.end(), found.unreadable.begin(), found.unreadable.end());
+    CFileManager* catalogue = GetFileCatalogue();
     for (CatalogRecord& record : m_records) {
         record.folder = spec.GetFolder();
-        if (!record.problem.IsEmpty())
-            LogProblemOnce(record);
+        if (catalogue && !record.problem.IsEmpty())
+            catalogue->LogListingProblem(record);
     }
     ShowRecords();
 }
