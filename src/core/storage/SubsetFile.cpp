@@ -101,8 +101,10 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
     file->m_closingAway = true;
     file->HoldErrorReports();
     if (file->OwesUndo()) {
+        // Moved, not copied: a copy left here could be the last one, and its close would then be
+        // this thread's, waiting for the share after all.
         std::shared_ptr<CSubsetFile> closing(std::move(file));
-        NPlatform::LetGoClose([closing] { closing->FinishClosing(); });
+        NPlatform::LetGoClose([closing = std::move(closing)] { closing->FinishClosing(); });
         return;
     }
     // Closing is no save, and nothing is left to undo: the rest of the handle goes here, its
@@ -112,7 +114,7 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
     file.reset();
     if (!stream && !lock->IsOpen())
         return;
-    NPlatform::LetGoClose([stream, lock]() mutable {
+    NPlatform::LetGoClose([stream = std::move(stream), lock = std::move(lock)]() mutable {
         stream.reset();
         lock->Release();
     });
