@@ -144,8 +144,9 @@ DWORD CMainFrameBase::GetFileApplicationCode(const CFileSpec& spec) const {
     CFileManager* catalogue = GetFileCatalogue();
     if (!catalogue)
         return 0;
-    // The folder's cache knows the files it has listed; a file written since is read first.
-    RefreshCatalogueFolder(spec);
+    // The file is read again by itself: a file written since its folder was listed is known by
+    // what it holds now, and a folder on a share that answers slowly is not walked once per file.
+    RefreshCatalogueFile(spec);
     const CStr application = catalogue->GetFileAttribute(spec, 0);
     if (application.IsEmpty())
         return 0;
