@@ -4,21 +4,14 @@
 // left it, byte for byte; a save that failed and left its undo pending is undone then. File > Exit with such
 // a close held, and a look of New Sample at the silent sample folder held too, ends the program: a child
 // process runs it, and ends while the share is still silent.
-#include "tests/runs/endtoend/AnalysisRunRig.h"
-#include "tests/service/ServiceTestControllerProgram.h"
+#include "tests/app/startup/SilentShareRig.h"
 #include "tests/support/SelfChild.h"
 
 #include "app/FileCommandIds.h"
 #include "app/MainFrameBase.h"
 #include "core/runtime/UserMessage.h"
-#include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
 #include "platform/runtime/Environment.h"
-#include "platform/runtime/LetGoCloser.h"
-#include "platform/window/SimulatedInput.h"
-#include "sample/document/HgPoroBasicSampleEditor.h"
-#include "service/editors/ScrSimpleSampleEditor.h"
-#include "support/FuseShare.h"
 #include "support/HangLimit.h"
 #include "tests/app/MenuBarSupport.h"
 #include "tests/app/startup/ChildWait.h"
@@ -28,12 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -41,14 +31,10 @@ namespace NCloseOnSilentShareTest {
 
 namespace fs = std::filesystem;
 using namespace NSaveStepsWindows;
+using namespace NSilentShareRig;
 using NFuseShare::CFuseShare;
 
 constexpr UINT kCloseCommand = 1003;
-constexpr UINT kSaveAsCommand = 1000;
-constexpr int kSampleIdField = 1012;
-constexpr int kTestNameField = 1012;
-constexpr int kTestNextField = 1043;
-constexpr int kSampleMassField = 1110;
 // A program that waits for the share waits this long, then the share answers on its own and the
 // test fails instead of hanging.
 constexpr auto kShareSilence = std::chrono::seconds(60);
@@ -57,27 +43,6 @@ constexpr auto kShareSilence = std::chrono::seconds(60);
 constexpr auto kChildShareSilence = NHangLimit::kLimit * 2;
 constexpr const char* kChildVariable = "HGPORO_CLOSE_ON_SILENT_SHARE_CHILD";
 constexpr const char* kChildTest = "ExitWithHeldCloseTest.DISABLED_ChildProgram";
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::u16string Wide(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
-// Waits, with a limit only a hang reaches, until every close handed off the program's thread is
-// done.
-bool ClosesDone() {
-    const NHangLimit::CDeadline deadline;
-    while (NPlatform::PendingLetGoCloses() > 0) {
-        if (deadline.Passed())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The window's close control (its system menu's Close), or File > Close with the window in front.
 enum class EClose { Control, FileClose };
@@ -142,9 +107,7 @@ public:
     }
 
 private:
-    CFileSpec OnShare(const std::string& name) const {
-        return CFileSpec(CStr(Wide(m_share.MountPoint() + "/" + name)));
-    }
+    CFileSpec OnShare(const std::string& name) const { return SpecAt(m_share.MountPoint() + "/" + name); }
     bool MainThreadHeld() const { return m_share.HeldCallers().contains(m_mainThread); }
 
     // A save of an edit that fails once it has written some of the file and cannot be undone
@@ -192,46 +155,19 @@ private:
     const pid_t m_mainThread = gettid();
 };
 
-// The operator's answers, installed in place of the rig's recorder.
-COperator& AnswerAsOperator(std::unique_ptr<NCatalogueTest::CMessageRecorder>& messages) {
-    // The rig's recorder goes first: its end puts back what it was installed over.
-    messages.reset();
-    auto answers = std::make_unique<COperator>();
-    COperator& result = *answers;
-    messages = std::move(answers);
-    return result;
-}
-
-// The share and its end: every call it held answers, and every close handed off ends, before it
-// is unmounted.
-struct CShareForTest {
-    explicit CShareForTest(const std::string& backing) {
-        fs::create_directories(backing);
-        share = std::make_unique<CFuseShare>(backing);
-        share->ReadThrough();
-    }
-    ~CShareForTest() {
-        share->Answer();
-        ClosesDone();
-    }
-    std::unique_ptr<CFuseShare> share;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Samples and methods
 
 enum class EDocument { Sample, Method };
 
-class CloseOnSilentShareTest : public NEndToEnd::CAnalysisRunRig,
+class CloseOnSilentShareTest : public CSampleOnShareRig,
                                public ::testing::WithParamInterface<std::tuple<EDocument, SCloseCase>> {
 protected:
     // The program's windows go before the share.
     ~CloseOnSilentShareTest() override { Stop(); }
 
     void SetUp() override {
-        ASSERT_TRUE(Start("T430")) << "the program or its unit did not start";
-        ASSERT_NO_FATAL_FAILURE(MakeRunSample("ORIGINAL.SMP"));
-        m_operator = &AnswerAsOperator(messages);
+        ASSERT_NO_FATAL_FAILURE(StartWithSample());
         m_share.emplace(home.Path() + "/share");
         if (!m_share->share->Mounted())
             GTEST_SKIP() << m_share->share->WhyNot();
@@ -239,27 +175,10 @@ protected:
 
     // The sample saved as a method by Save As.
     void MakeMethod() {
-        CContainer* window = OpenWindowOf(frame, files, SampleSpec("ORIGINAL.SMP"));
-        ASSERT_NE(window, nullptr);
-        files.Choose({Local(SampleSpec("ORIGINAL.MTH"))});
-        ASSERT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kSaveAsCommand));
-        Settle();
-        window = NMenuBarTest::ActiveContainerOf(frame);
-        ASSERT_NE(window, nullptr);
-        CloseWindow(*window);
+        ASSERT_NO_FATAL_FAILURE(SaveAsMethod());
         ASSERT_TRUE(ClosesDone());
     }
 
-    static bool Edit(CContainer& window) {
-        auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
-        if (!basic)
-            return false;
-        NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
-                                           Text("New ID").Value(), basic->GetDlgItem(kSampleMassField));
-        return window.IsModified();
-    }
-
-    COperator* m_operator = nullptr;
     std::optional<CShareForTest> m_share;
 };
 
@@ -268,7 +187,7 @@ TEST_P(CloseOnSilentShareTest, TheCloseNeverWaitsAndTheFileIsAsLastSavedOnceTheS
     if (document == EDocument::Method)
         ASSERT_NO_FATAL_FAILURE(MakeMethod());
     const CFileSpec original = SampleSpec(document == EDocument::Method ? "ORIGINAL.MTH" : "ORIGINAL.SMP");
-    CCloseWalk walk(frame, files, *m_operator, *m_share->share, home.Path() + "/share", Edit);
+    CCloseWalk walk(frame, files, *m_operator, *m_share->share, home.Path() + "/share", EditSampleId);
     walk.Walk(original.GetLocalPath(), closeCase);
 }
 
@@ -284,25 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseOnSilentShareTest,
 // ---------------------------------------------------------------------------------------------
 // Service tests
 
-class ServiceTestCloseOnSilentShareTest : public NServiceTestProgram::CServiceTestProgram,
-                                          public ::testing::WithParamInterface<SCloseCase> {
-protected:
-    static bool Edit(CContainer& window) {
-        if (!dynamic_cast<CScrSimpleSampleEditor*>(window.GetCurrentPage())) {
-            window.SelectSubPage(0);
-            NUiSteps::Settle();
-        }
-        auto* basic = dynamic_cast<CScrSimpleSampleEditor*>(window.GetCurrentPage());
-        if (!basic)
-            return false;
-        TypeInto(*basic, kTestNameField, u"New name");
-        FocusControl(*basic, kTestNextField);
-        return window.IsModified();
-    }
-
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
-};
+class ServiceTestCloseOnSilentShareTest : public CServiceTestWithFiles,
+                                          public ::testing::WithParamInterface<SCloseCase> {};
 
 TEST_P(ServiceTestCloseOnSilentShareTest, TheCloseNeverWaitsAndTheFileIsAsLastSavedOnceTheShareAnswers) {
     ASSERT_TRUE(StartProgram()) << "the program or its unit did not start";
@@ -310,7 +212,7 @@ TEST_P(ServiceTestCloseOnSilentShareTest, TheCloseNeverWaitsAndTheFileIsAsLastSa
     CShareForTest share(home.Path() + "/share");
     if (!share.share->Mounted())
         GTEST_SKIP() << share.share->WhyNot();
-    CCloseWalk walk(frame, files, answers, *share.share, home.Path() + "/share", Edit);
+    CCloseWalk walk(frame, files, answers, *share.share, home.Path() + "/share", EditTestName);
     walk.Walk(Path("service/Example.SVT"), GetParam());
 }
 
@@ -322,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Closes, ServiceTestCloseOnSilentShareTest, kCloseCases,
 // the parent stalls every call of the share, and the child then asks for a new sample (whose look
 // at the sample folder the share holds) and chooses File > Exit (whose close of the window the share
 // holds). The child ends as the program's process ends: from the end of its main function.
-class ExitWithHeldCloseTest : public NEndToEnd::CAnalysisRunRig {
+class ExitWithHeldCloseTest : public CTimedExit<NEndToEnd::CAnalysisRunRig> {
 protected:
     void RunChild(const fs::path& result, const std::string& mountPoint) {
         const std::string folder = mountPoint + "/data";
@@ -330,19 +232,12 @@ protected:
         ASSERT_TRUE(Start("T430"));
         ASSERT_NO_FATAL_FAILURE(MakeRunSample("ORIGINAL.SMP"));
         fs::copy_file(SampleSpec("ORIGINAL.SMP").GetLocalPath(), folder + "/S.SMP");
-        ASSERT_NE(OpenWindowOf(frame, files, CFileSpec(CStr(Wide(folder + "/S.SMP")))), nullptr);
+        ASSERT_NE(OpenWindowOf(frame, files, SpecAt(folder + "/S.SMP")), nullptr);
         std::ofstream(result / "ready") << "ready";
         ASSERT_TRUE(NChildWait::WaitForFile(result / "stalled", getppid())) << "the share was never stalled";
         EXPECT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kNewSampleCommand));
         Settle();
-        const auto exitAt = std::chrono::steady_clock::now();
-        ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, CMainFrameBase::kExitCommand));
-        Settle();
-        frame = nullptr;
-        Stop();
-        const auto ended = std::chrono::steady_clock::now() - exitAt;
-        std::ofstream(result / "ended")
-            << std::chrono::duration_cast<std::chrono::milliseconds>(ended).count();
+        ExitAndWriteEnd(result / "ended");
     }
 };
 
@@ -377,9 +272,7 @@ TEST_F(ExitWithHeldCloseTest, FileExitEndsTheProgramWhileTheShareHoldsTheCloseAn
     std::cout << "[ figure   ] the child ended "
               << std::chrono::duration_cast<std::chrono::milliseconds>(ending).count()
               << " ms after the stall, its main thread ";
-    std::ifstream endedFile(result / "ended");
-    long long ended = -1;
-    endedFile >> ended;
+    const long long ended = EndedMs(result / "ended");
     std::cout << ended << " ms after File > Exit\n";
     EXPECT_TRUE(stalled) << "the child ended only once the share answered on its own";
     ASSERT_TRUE(WIFEXITED(*status)) << "the child program ended by a signal";

@@ -5,6 +5,7 @@
 // transaction, is in it whole or not at all. The program runs in a child process (this test
 // program started again on its child test), which ends as the program's process ends: from the
 // end of its main function, with the write still held.
+#include "tests/app/startup/SilentShareRig.h"
 #include "tests/runs/endtoend/RunningProgram.h"
 #include "tests/support/SelfChild.h"
 
@@ -80,7 +81,7 @@ std::string Single(sqlite3* db, const char* sql) {
     return text;
 }
 
-class ExitWhileStoreHeldTest : public CRunningProgram {
+class ExitWhileStoreHeldTest : public NSilentShareRig::CTimedExit<CRunningProgram> {
 protected:
     static CFileSpec Sample(int i) { return FileIn(kDataFolder, "S" + std::to_string(1000 + i) + ".SMP"); }
 
@@ -129,14 +130,7 @@ protected:
         ASSERT_NE(cache, nullptr);
         ASSERT_FALSE(cache->WaitForStore(std::chrono::milliseconds(1))) << "the write is under way, held";
 
-        const auto exitAt = std::chrono::steady_clock::now();
-        ASSERT_TRUE(NPlatform::SimulateMenuCommand(frame, CMainFrameBase::kExitCommand));
-        Settle();
-        frame = nullptr;
-        Stop();
-        const auto ended = std::chrono::steady_clock::now() - exitAt;
-        std::ofstream(result / "ended")
-            << std::chrono::duration_cast<std::chrono::milliseconds>(ended).count();
+        ExitAndWriteEnd(result / "ended");
     }
 
     // The other instance holds the database until this process has ended.
@@ -160,9 +154,7 @@ TEST_F(ExitWhileStoreHeldTest, FileExitWithTheWriteHeldEndsTheMainThreadWithoutW
     ASSERT_TRUE(WIFEXITED(*status)) << "the child program ended by a signal";
     EXPECT_EQ(WEXITSTATUS(*status), 0) << "the child program failed or leaked";
 
-    std::ifstream endedFile(result / "ended");
-    long long ended = -1;
-    endedFile >> ended;
+    const long long ended = NSilentShareRig::EndedMs(result / "ended");
     ASSERT_GE(ended, 0) << "the child did not time its end";
     EXPECT_LT(ended, kEndLimitMs) << "milliseconds from File > Exit to the end of the program's main thread";
 

@@ -4,24 +4,17 @@
 // never called damaged for that: the window stays editable, and the close's Yes saves the edit
 // once the share answers, nor a file of another program: a read of its first bytes the share
 // failed is told with the system's reason. A file whose bytes are altered still is called damaged.
-#include "tests/runs/endtoend/AnalysisRunRig.h"
-#include "tests/service/ServiceTestControllerProgram.h"
+#include "tests/app/startup/SilentShareRig.h"
 
 #include "core/runtime/UserMessage.h"
 #include "core/storage/SubsetFile.h"
-#include "forms/FormTestSupport.h"
 #include "forms/editors/Container.h"
-#include "sample/document/HgPoroBasicSampleEditor.h"
 #include "sample/document/T2Sample.h"
 #include "sample/info/T2SampleInfo.h"
 #include "service/document/ScrSample.h"
 #include "service/document/ScrSampleInfo.h"
-#include "service/editors/ScrSimpleSampleEditor.h"
 #include "service/recorded/ScrCollDataBlock.h"
-#include "support/FuseShare.h"
-#include "tests/app/MenuBarSupport.h"
 #include "tests/core/ContainerCheck.h"
-#include "tests/support/SaveStepsWindows.h"
 
 #include <boost/format.hpp>
 
@@ -29,20 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 
 namespace NShareReadFailureTest {
 
 using namespace NSaveStepsWindows;
+using namespace NSilentShareRig;
 using NFuseShare::CFuseShare;
 
-constexpr UINT kSaveAsCommand = 1000;
-constexpr int kSampleIdField = 1012;
-constexpr int kSampleMassField = 1110;
-constexpr int kTestNameField = 1012;
-constexpr int kTestNextField = 1043;
 constexpr int kEveryRead = CFuseShare::kEveryRead;
 // More reads than any save or open of these documents makes: the walk ends well before.
 constexpr int kMostReads = 2000;
@@ -60,14 +47,6 @@ struct SReadsCase {
 
 void PrintTo(const SReadsCase& readsCase, std::ostream* os) {
     *os << readsCase.name;
-}
-
-std::u16string Wide(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
-CFileSpec SpecAt(const std::string& path) {
-    return CFileSpec(CStr(Wide(path)));
 }
 
 // A box since `from` in which the program calls the file damaged (a service test's says part of
@@ -191,45 +170,20 @@ private:
     std::string m_backing;
 };
 
-// The operator's answers, installed in place of the rig's recorder.
-COperator& AnswerAsOperator(std::unique_ptr<NCatalogueTest::CMessageRecorder>& messages) {
-    messages.reset();
-    auto answers = std::make_unique<COperator>();
-    COperator& result = *answers;
-    messages = std::move(answers);
-    return result;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Samples and methods
 
-class SampleShareReadFailureTest : public NEndToEnd::CAnalysisRunRig,
+class SampleShareReadFailureTest : public CSampleOnShareRig,
                                    public ::testing::WithParamInterface<SReadsCase> {
 protected:
     void StartWithDocuments() {
-        ASSERT_TRUE(Start("T430")) << "the program or its unit did not start";
-        ASSERT_NO_FATAL_FAILURE(MakeRunSample("ORIGINAL.SMP"));
-        m_operator = &AnswerAsOperator(messages);
-        CContainer* window = OpenWindowOf(frame, files, SampleSpec("ORIGINAL.SMP"));
-        ASSERT_NE(window, nullptr);
-        files.Choose({Local(SampleSpec("ORIGINAL.MTH"))});
-        ASSERT_TRUE(NMenuBarTest::ChooseMenuCommand(frame, kSaveAsCommand));
-        Settle();
-        window = NMenuBarTest::ActiveContainerOf(frame);
-        ASSERT_NE(window, nullptr);
-        CloseWindow(*window);
+        ASSERT_NO_FATAL_FAILURE(StartWithSample());
+        ASSERT_NO_FATAL_FAILURE(SaveAsMethod());
         ASSERT_EQ(NContainerCheck::CheckContainerFile(SampleSpec("ORIGINAL.MTH").GetLocalPath()), "");
     }
     static SDocumentSteps Steps() {
         SDocumentSteps steps;
-        steps.edit = [](CContainer& window) {
-            auto* basic = dynamic_cast<CHgPoroBasicSampleEditor*>(window.GetCurrentPage());
-            if (!basic)
-                return false;
-            NWizardControlSteps::TypeInControl(basic->GetDlgItem(kSampleIdField), kSampleIdField,
-                                               Text("New ID").Value(), basic->GetDlgItem(kSampleMassField));
-            return window.IsModified();
-        };
+        steps.edit = EditSampleId;
         steps.valueOnDisk = [](const CFileSpec& spec) -> std::string {
             const std::string problem = NContainerCheck::CheckContainerFile(spec.GetLocalPath());
             EXPECT_EQ(problem, "") << spec.GetLocalPath();
@@ -245,17 +199,14 @@ protected:
         return steps;
     }
     std::string Backing() const { return home.Path() + "/share"; }
-
-    COperator* m_operator = nullptr;
 };
 
 TEST_P(SampleShareReadFailureTest, AFailedReadIsNoDamageAndTheCloseSavesOnceTheShareAnswers) {
     ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
-    std::filesystem::create_directories(Backing());
-    CFuseShare share(Backing());
+    CShareForTest mounted(Backing());
+    CFuseShare& share = *mounted.share;
     if (!share.Mounted())
         GTEST_SKIP() << share.WhyNot();
-    share.ReadThrough();
     const bool method = GetParam().document == EDocument::Method;
     const CFileSpec original = SampleSpec(method ? "ORIGINAL.MTH" : "ORIGINAL.SMP");
     CShareWalk walk(frame, files, *m_operator, share, Backing());
@@ -278,16 +229,11 @@ class DamagedSampleOnShareTest : public SampleShareReadFailureTest {};
 
 TEST_F(DamagedSampleOnShareTest, ASampleWhoseBytesAreAlteredIsStillCalledDamaged) {
     ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
-    std::filesystem::create_directories(Backing());
-    CFuseShare share(Backing());
+    CShareForTest mounted(Backing());
+    CFuseShare& share = *mounted.share;
     if (!share.Mounted())
         GTEST_SKIP() << share.WhyNot();
-    share.ReadThrough();
-    std::string bytes;
-    {
-        std::ifstream in(SampleSpec("ORIGINAL.SMP").GetLocalPath(), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = Bytes(SampleSpec("ORIGINAL.SMP").GetLocalPath());
     const std::string marks = "SUBSET" + std::to_string(kT2SampleInfoType);
     const std::size_t at = bytes.find(marks);
     ASSERT_NE(at, std::string::npos);
@@ -317,11 +263,10 @@ class FirstBytesOnShareTest : public SampleShareReadFailureTest {};
 
 TEST_F(FirstBytesOnShareTest, AFailedReadOfTheFirstBytesIsToldWithTheSystemsReason) {
     ASSERT_NO_FATAL_FAILURE(StartWithDocuments());
-    std::filesystem::create_directories(Backing());
-    CFuseShare share(Backing());
+    CShareForTest mounted(Backing());
+    CFuseShare& share = *mounted.share;
     if (!share.Mounted())
         GTEST_SKIP() << share.WhyNot();
-    share.ReadThrough();
     const std::string original = SampleSpec("ORIGINAL.SMP").GetLocalPath();
     bool completed = false;
     for (int failing = 0; !completed && failing < kMostReads; ++failing) {
@@ -363,23 +308,12 @@ TEST_F(FirstBytesOnShareTest, AFailedReadOfTheFirstBytesIsToldWithTheSystemsReas
 // ---------------------------------------------------------------------------------------------
 // Service tests
 
-class ServiceTestShareReadFailureTest : public NServiceTestProgram::CServiceTestProgram,
+class ServiceTestShareReadFailureTest : public CServiceTestWithFiles,
                                         public ::testing::WithParamInterface<SReadsCase> {
 protected:
     static SDocumentSteps Steps(const ServiceTestShareReadFailureTest& rig) {
         SDocumentSteps steps;
-        steps.edit = [](CContainer& window) {
-            if (!dynamic_cast<CScrSimpleSampleEditor*>(window.GetCurrentPage())) {
-                window.SelectSubPage(0);
-                Settle();
-            }
-            auto* basic = dynamic_cast<CScrSimpleSampleEditor*>(window.GetCurrentPage());
-            if (!basic)
-                return false;
-            TypeInto(*basic, kTestNameField, u"New name");
-            FocusControl(*basic, kTestNextField);
-            return window.IsModified();
-        };
+        steps.edit = EditTestName;
         steps.valueOnDisk = [&rig](const CFileSpec& spec) -> std::string {
             const std::string problem =
                 NContainerCheck::CheckContainerFile(spec.GetLocalPath(), kScrSegmentThreshold);
@@ -400,19 +334,15 @@ protected:
         return steps;
     }
     std::string Backing() const { return home.Path() + "/share"; }
-
-    NPlatform::CScriptedFileDialogRunner files;
-    NPlatform::CScopedFileDialogRunner filesScope{files};
 };
 
 TEST_P(ServiceTestShareReadFailureTest, AFailedReadIsNoDamageAndTheCloseSavesOnceTheShareAnswers) {
     ASSERT_TRUE(StartProgram()) << "the program or its unit did not start";
     COperator& answers = AnswerAsOperator(messages);
-    std::filesystem::create_directories(Backing());
-    CFuseShare share(Backing());
+    CShareForTest mounted(Backing());
+    CFuseShare& share = *mounted.share;
     if (!share.Mounted())
         GTEST_SKIP() << share.WhyNot();
-    share.ReadThrough();
     CShareWalk walk(frame, files, answers, share, Backing());
     walk.Walk(Path("service/Example.SVT"), GetParam(), Steps(*this), "New name");
 }
