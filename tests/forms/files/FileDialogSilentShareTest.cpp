@@ -82,6 +82,41 @@ bool Shows(CFileDialogWindow& dialog, const QString& folder, const std::set<std:
     return dialog.Directory() == folder && NScreenFileDialog::Listed(dialog) == names;
 }
 
+// Runs the dialog (run) and hands it to look every few milliseconds while it shows. A dialog still
+// open when only a hang could have kept it is closed.
+void WatchWhileItRuns(const std::function<void()>& run, const std::function<void(CFileDialogWindow&)>& look) {
+    const NHangLimit::CDeadline deadline;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (deadline.Passed()) {
+            dialog->reject();
+            return;
+        }
+        look(*dialog);
+    });
+    watch.start();
+    run();
+    watch.stop();
+}
+
+// Runs the dialog (run): once shown says it is where the test wants it, act is done on it, once.
+// Answers whether act was done.
+bool ActOnceShown(const std::function<void()>& run, const std::function<bool(CFileDialogWindow&)>& shown,
+                  const std::function<void(CFileDialogWindow&)>& act) {
+    bool acted = false;
+    WatchWhileItRuns(run, [&](CFileDialogWindow& dialog) {
+        if (acted || !shown(dialog))
+            return;
+        acted = true;
+        act(dialog);
+    });
+    return acted;
+}
+
 // What the dialog did once the share stopped answering and the command was given.
 struct SSilentRun {
     bool prepared = false;
@@ -192,50 +227,40 @@ protected:
                          const std::function<bool(CFileDialogWindow&)>& settled = {}) {
         SSilentRun run;
         CFileSelector& open = OpenIn(folder);
-        const NHangLimit::CDeadline deadline;
         bool escaped = false;
-        QTimer watch;
-        watch.setInterval(2);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
-            if (!dialog || (escaped && !deadline.Passed()))
+        const auto look = [&](CFileDialogWindow& dialog) {
+            if (escaped)
                 return;
-            if (deadline.Passed()) {
-                dialog->reject();
-                return;
-            }
             if (!run.prepared) {
-                if (!ready(*dialog))
+                if (!ready(dialog))
                     return;
                 run.prepared = true;
                 m_share.Stall(calls, kShareSilence);
                 QTimer::singleShot(0, [&] { run.turnedWhileSilent = m_share.Stalled(); });
                 QElapsedTimer clock;
                 clock.start();
-                act(*dialog);
+                act(dialog);
                 run.tookMs = clock.elapsed();
                 run.acted = true;
                 return;
             }
             // A dialog that waited out the share's silence has nothing more to show.
             if (!m_share.Stalled()) {
-                dialog->reject();
+                dialog.reject();
                 return;
             }
-            const QString note = NoteOf(*dialog);
-            if (settled ? !settled(*dialog) : !note.contains(QStringLiteral("does not answer")))
+            const QString note = NoteOf(dialog);
+            if (settled ? !settled(dialog) : !note.contains(QStringLiteral("does not answer")))
                 return;
             run.note = note;
             run.notedWhileSilent = m_share.Stalled();
             escaped = true;
             if (then)
-                then(*dialog);
+                then(dialog);
             else
                 NPlatform::SimulateKey(VK_ESCAPE);
-        });
-        watch.start();
-        run.accepted = open.Run();
-        watch.stop();
+        };
+        WatchWhileItRuns([&] { run.accepted = open.Run(); }, look);
         for (const CStr& path : open.GetChosenPaths())
             run.chosen.push_back(CFileSpec(path).GetLocalPath());
         run.closedWhileSilent = escaped && m_share.Stalled();
@@ -249,27 +274,12 @@ protected:
     bool OpenTyped(const QString& folder, const std::function<bool(CFileDialogWindow&)>& shown,
                    const QString& typed, std::vector<std::string>& chosen) {
         CFileSelector& open = OpenIn(folder);
-        const NHangLimit::CDeadline deadline;
-        bool acted = false;
-        QTimer watch;
-        watch.setInterval(2);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            if (deadline.Passed()) {
-                dialog->reject();
-                return;
-            }
-            if (acted || !shown(*dialog))
-                return;
-            acted = true;
-            TypeName(*dialog, typed);
-            OkButton(*dialog).click();
-        });
-        watch.start();
-        const bool chose = open.Run();
-        watch.stop();
+        bool chose = false;
+        const bool acted = ActOnceShown([&] { chose = open.Run(); }, shown,
+                                        [&](CFileDialogWindow& dialog) {
+                                            TypeName(dialog, typed);
+                                            OkButton(dialog).click();
+                                        });
         EXPECT_TRUE(acted) << "the dialog never showed as the test waited for";
         for (const CStr& path : open.GetChosenPaths())
             chosen.push_back(CFileSpec(path).GetLocalPath());
@@ -531,29 +541,17 @@ TEST_F(FileDialogSilentShareTest, WhileOkWaitsForTheShareTheDialogGoesOnAndTakes
 TEST_F(FileDialogSilentShareTest, OkOnASlowShareTakesTheSample) {
     const QString a = OnShare("A");
     CFileSelector& open = OpenIn(a);
-    const NHangLimit::CDeadline deadline;
-    bool acted = false;
-    QTimer watch;
-    watch.setInterval(2);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<CFileDialogWindow*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        if (deadline.Passed()) {
-            dialog->reject();
-            return;
-        }
-        if (acted || !Shows(*dialog, a, {"B", "x.SMP"}))
-            return;
-        acted = true;
-        m_share.Slow(std::chrono::milliseconds(300));
-        TypeName(*dialog, QStringLiteral("x.SMP"));
-        OkButton(*dialog).click();
-    });
-    watch.start();
     std::vector<CStr> chosen;
-    const int answer = CShellFileDialog().Ask(open, chosen);
-    watch.stop();
+    int answer = 0;
+    const bool acted = ActOnceShown([&] { answer = CShellFileDialog().Ask(open, chosen); },
+                                    [&](CFileDialogWindow& dialog) {
+                                        return Shows(dialog, a, {"B", "x.SMP"});
+                                    },
+                                    [&](CFileDialogWindow& dialog) {
+                                        m_share.Slow(std::chrono::milliseconds(300));
+                                        TypeName(dialog, QStringLiteral("x.SMP"));
+                                        OkButton(dialog).click();
+                                    });
     m_share.Slow({});
     EXPECT_TRUE(acted);
     EXPECT_EQ(answer, 1) << "the dialog did not choose";

@@ -12,9 +12,8 @@
 #include "forms/files/FileListSelector.h"
 #include "forms/files/FileSelector.h"
 #include "forms/lists/MMListCtrlField.h"
-#include "platform/runtime/FolderProbe.h"
-#include "platform/window/FolderNamesLook.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/FolderLooksEnd.h"
 #include "support/FuseShare.h"
 #include "support/HangLimit.h"
 #include "support/ScreenDialogs.h"
@@ -32,7 +31,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -73,11 +71,7 @@ protected:
     ~FileSelectorSilentShareTest() override {
         m_share.Answer();
         // The threads the share held end once it answers.
-        const NHangLimit::CDeadline deadline;
-        while ((NPlatform::RunningFolderProbes() > 0 || NPlatform::RunningFolderNamesLooks() > 0) &&
-               !deadline.Passed())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(NPlatform::RunningFolderNamesLooks(), 0) << "a look at a folder never ended";
+        EXPECT_EQ(NFolderLooksEnd::LooksLeftOnceEnded(), 0) << "a look at a folder never ended";
     }
 
     void SetUp() override {

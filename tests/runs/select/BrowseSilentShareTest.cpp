@@ -8,13 +8,11 @@
 
 #include "app/SampleServices.h"
 #include "core/catalogue/FileSubsystem.h"
-#include "platform/runtime/FolderProbe.h"
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/FileDialogWindow.h"
-#include "platform/window/FolderNamesLook.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/FolderLooksEnd.h"
 #include "support/FuseShare.h"
-#include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
 
 #include <QLabel>
@@ -25,7 +23,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -53,11 +50,7 @@ protected:
         m_share.Slow(std::chrono::milliseconds(0));
         // The program lets go of the data folder before the share goes.
         Stop();
-        const NHangLimit::CDeadline deadline;
-        while ((NPlatform::RunningFolderNamesLooks() > 0 || NPlatform::RunningFolderProbes() > 0) &&
-               !deadline.Passed())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(NPlatform::RunningFolderNamesLooks(), 0) << "a look at a folder never ended";
+        EXPECT_EQ(NFolderLooksEnd::LooksLeftOnceEnded(), 0) << "a look at a folder never ended";
     }
 
     void SetUp() override {
