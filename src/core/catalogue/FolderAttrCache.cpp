@@ -334,6 +334,33 @@ ReadingConnection OpenForReading(const CFileSpec& folder) {
 // Rows read between two looks at whether the reading is to end.
 constexpr int kRowsBetweenStopChecks = 1024;
 
+// Hands each row of the folder's catalogue (one attribute of one file), in name order, to `row`
+// with its attribute id. Gives back the open connection for what is read after the rows, or none
+// when the catalogue could not be read whole or the reading was told to end.
+ReadingConnection WalkCatalogRows(const CFileSpec& folder, const std::function<bool()>& stopped,
+                                  const std::function<void(sqlite3_stmt*, WORD)>& row) {
+    ReadingConnection db = OpenForReading(folder);
+    if (!db)
+        return db;
+    const ReadingStatement statement = PrepareReading(db.get(), kLoadSql);
+    if (!statement)
+        return ReadingConnection(nullptr, sqlite3_close);
+    int result = SQLITE_ROW;
+    for (int rows = 1; (result = sqlite3_step(statement.get())) == SQLITE_ROW; ++rows) {
+        if (stopped && rows % kRowsBetweenStopChecks == 1 && stopped()) {
+            result = SQLITE_INTERRUPT;
+            break;
+        }
+        const WORD id = static_cast<WORD>(sqlite3_column_int(statement.get(), 1));
+        if (id == FATTR_MIGRATION)
+            continue;
+        row(statement.get(), id);
+    }
+    if (result != SQLITE_DONE)
+        return ReadingConnection(nullptr, sqlite3_close);
+    return db;
+}
+
 } // namespace
 
 CatalogueReadHook InstallCatalogueReadHook(CatalogueReadHook hook) {
@@ -351,29 +378,15 @@ CatalogueReadHook InstallCatalogueCloseHook(CatalogueReadHook hook) {
 bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
                            const std::function<bool()>& stopped) {
     out.clear();
-    const ReadingConnection db = OpenForReading(folder);
-    if (!db)
-        return false;
-    const ReadingStatement statement = PrepareReading(db.get(), kLoadSql);
-    if (!statement)
-        return false;
-    int result = SQLITE_ROW;
-    for (int rows = 1; (result = sqlite3_step(statement.get())) == SQLITE_ROW; ++rows) {
-        if (stopped && rows % kRowsBetweenStopChecks == 1 && stopped()) {
-            result = SQLITE_INTERRUPT;
-            break;
-        }
-        const WORD id = static_cast<WORD>(sqlite3_column_int(statement.get(), 1));
-        if (id == FATTR_MIGRATION)
-            continue;
-        CatalogFileState& state = out[ColumnText(statement.get(), 0).Value()];
-        state.lastWriteTime = sqlite3_column_int64(statement.get(), 3);
+    const ReadingConnection db = WalkCatalogRows(folder, stopped, [&out](sqlite3_stmt* row, WORD id) {
+        CatalogFileState& state = out[ColumnText(row, 0).Value()];
+        state.lastWriteTime = sqlite3_column_int64(row, 3);
         if (id == FATTR_APPNAME)
-            state.appName = ColumnText(statement.get(), 2);
+            state.appName = ColumnText(row, 2);
         else if (id == FATTR_STATUS)
-            state.status = ColumnText(statement.get(), 2);
-    }
-    if (result != SQLITE_DONE) {
+            state.status = ColumnText(row, 2);
+    });
+    if (!db) {
         out.clear();
         return false;
     }
@@ -384,28 +397,14 @@ bool ReadCatalogFileStates(const CFileSpec& folder, CatalogFileStates& out,
 bool ReadCatalogEntries(const CFileSpec& folder, std::vector<CatalogEntry>& out,
                         const std::function<bool()>& stopped) {
     out.clear();
-    const ReadingConnection db = OpenForReading(folder);
-    if (!db)
-        return false;
-    const ReadingStatement statement = PrepareReading(db.get(), kLoadSql);
-    if (!statement)
-        return false;
     // Rows come sorted by their exact characters, so one file's rows are together.
-    int result = SQLITE_ROW;
-    for (int rows = 1; (result = sqlite3_step(statement.get())) == SQLITE_ROW; ++rows) {
-        if (stopped && rows % kRowsBetweenStopChecks == 1 && stopped()) {
-            result = SQLITE_INTERRUPT;
-            break;
-        }
-        const WORD id = static_cast<WORD>(sqlite3_column_int(statement.get(), 1));
-        if (id == FATTR_MIGRATION)
-            continue;
-        CStr name = ColumnText(statement.get(), 0);
+    const ReadingConnection db = WalkCatalogRows(folder, stopped, [&out](sqlite3_stmt* row, WORD id) {
+        CStr name = ColumnText(row, 0);
         if (out.empty() || out.back().name.Value() != name.Value())
-            out.push_back(CatalogEntry{std::move(name), sqlite3_column_int64(statement.get(), 3), 0, {}});
-        out.back().attributes.SetAttribute(id, ColumnText(statement.get(), 2));
-    }
-    if (result != SQLITE_DONE) {
+            out.push_back(CatalogEntry{std::move(name), sqlite3_column_int64(row, 3), 0, {}});
+        out.back().attributes.SetAttribute(id, ColumnText(row, 2));
+    });
+    if (!db) {
         out.clear();
         return false;
     }

@@ -1,8 +1,7 @@
 // A save whose header write, or the sync after it, fails: the save is called failed exactly when
 // the file holds the old document, and saved, with a line in the log, when the disk kept the new
 // header and refused to take the old one back.
-#include "SubsetFileFixtures.h"
-#include "tests/core/ContainerCheck.h"
+#include "tests/core/storage/SubsetFileDiskRig.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,26 +9,12 @@
 
 namespace NSubsetFileHeaderFailureTest {
 
+using namespace NSubsetFileDiskRig;
 using namespace NSubsetFileTest;
 
-std::string Filler(std::size_t size, char seed) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>('a' + (i * 5 + static_cast<std::size_t>(seed)) % 26);
-    return bytes;
-}
-
-struct SDocument {
-    std::string first;
-    std::string second;
-    std::string description;
-
-    bool operator==(const SDocument&) const = default;
-};
-
-const SDocument kOld{Filler(5000, 1), Filler(200, 2), "old"};
-const SDocument kNew{Filler(7000, 3), Filler(300, 4), "new"};
-const SDocument kLater{Filler(6000, 5), Filler(100, 6), "later"};
+const SDocument kOld{Letters(5000, 1, 5), Letters(200, 2, 5), "old"};
+const SDocument kNew{Letters(7000, 3, 5), Letters(300, 4, 5), "new"};
+const SDocument kLater{Letters(6000, 5, 5), Letters(100, 6, 5), "later"};
 
 // Which step of the header fails.
 enum class EHeaderStep { Write, Sync };
@@ -69,40 +54,9 @@ struct SHeaderDisk {
     }
 };
 
-class SubsetFileHeaderFailureTest : public CSubsetFileTestBase,
+class SubsetFileHeaderFailureTest : public CSubsetFileDiskRig,
                                     public ::testing::WithParamInterface<SHeaderCase> {
 protected:
-    // A document's save as its window makes it: every part written, one commit, undone when it fails.
-    static bool Save(CSubsetFile& file, const SDocument& document) {
-        CBlobItem first(5, document.first);
-        CBlobItem second(6, document.second);
-        CStr description;
-        description = document.description.c_str();
-        file.SetAttribute(FATTR_DESCRIPTION, description);
-        if (!file.WriteSubset(first) || !file.WriteSubset(second)) {
-            file.Rollback();
-            return false;
-        }
-        return file.RollbackUnless(file.Commit());
-    }
-
-    // The document the file holds, read by a reader of its own; false when it does not open whole.
-    bool ReadDocument(SDocument& document) {
-        const std::string problem = NContainerCheck::CheckContainerFile(PathOf("doc.smp"));
-        EXPECT_EQ(problem, "");
-        if (!problem.empty())
-            return false;
-        CSubsetFile file(nullptr, Spec("doc.smp"), KeyOf("doc.smp"), 3);
-        if (!file.IsValid() || file.IsDamaged())
-            return false;
-        CBlobItem first(5);
-        CBlobItem second(6);
-        if (file.ReadItem(first) == 0 || file.ReadItem(second) == 0)
-            return false;
-        document = {first.payload, second.payload, file.GetAttribute(FATTR_DESCRIPTION).GetNarrow()};
-        return true;
-    }
-
     // Messages since `from` that name the file: boxes, and log lines that say the file holds the
     // saved document though the disk reported an error.
     void CountMessages(std::size_t from, int& boxes, int& heldLines) const {

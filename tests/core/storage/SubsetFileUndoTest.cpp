@@ -1,8 +1,7 @@
 // A save that fails and whose undo fails as well, as on a share that drops for a moment: the undo
 // is kept and tried again, the file is never cut to a length its header does not describe, and once
 // the file is closed (without a save, or with one) it holds the old document or the new one.
-#include "SubsetFileFixtures.h"
-#include "tests/core/ContainerCheck.h"
+#include "tests/core/storage/SubsetFileDiskRig.h"
 #include "tests/support/HeaderOnDiskWatch.h"
 
 #include "platform/runtime/RegularFile.h"
@@ -16,26 +15,11 @@
 
 namespace NSubsetFileUndoTest {
 
+using namespace NSubsetFileDiskRig;
 using namespace NSubsetFileTest;
 
-std::string Payload(std::size_t size, char seed) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(seed)) % 26);
-    return bytes;
-}
-
-// What the test's documents hold: subsets 5 and 6 and a description.
-struct SDocument {
-    std::string first;
-    std::string second;
-    std::string description;
-
-    bool operator==(const SDocument&) const = default;
-};
-
-const SDocument kOld{Payload(9000, 1), Payload(300, 2), "old"};
-const SDocument kNew{Payload(12000, 3), Payload(400, 4), "new"};
+const SDocument kOld{Letters(9000, 1, 7), Letters(300, 2, 7), "old"};
+const SDocument kNew{Letters(12000, 3, 7), Letters(400, 4, 7), "new"};
 
 // How the file is closed after the failed save.
 enum class EClose {
@@ -87,22 +71,8 @@ struct SDropAfterTheHeader {
     }
 };
 
-class CUndoRig : public CSubsetFileTestBase {
+class CUndoRig : public CSubsetFileDiskRig {
 protected:
-    // A document's save as its window makes it: every part written, one commit, undone when it fails.
-    static bool Save(CSubsetFile& file, const SDocument& document) {
-        CBlobItem first(5, document.first);
-        CBlobItem second(6, document.second);
-        CStr description;
-        description = document.description.c_str();
-        file.SetAttribute(FATTR_DESCRIPTION, description);
-        if (!file.WriteSubset(first) || !file.WriteSubset(second)) {
-            file.Rollback();
-            return false;
-        }
-        return file.RollbackUnless(file.Commit());
-    }
-
     // The new document's save while the share drops after its header: it fails, at the header's
     // sync, and its undo waits for the disk.
     static void SaveWhileTheShareDrops(CSubsetFile& file, SDropAfterTheHeader& drop) {
@@ -115,24 +85,6 @@ protected:
         std::filesystem::remove(PathOf("doc.smp"));
         auto file = Open("doc.smp", 2);
         ASSERT_TRUE(Save(*file, kOld));
-    }
-
-    // The document the file on the disk holds, read by a reader of its own; false when the file does
-    // not open whole.
-    bool ReadDocument(SDocument& document) {
-        const std::string problem = NContainerCheck::CheckContainerFile(PathOf("doc.smp"));
-        EXPECT_EQ(problem, "");
-        if (!problem.empty())
-            return false;
-        CSubsetFile file(nullptr, Spec("doc.smp"), KeyOf("doc.smp"), 3);
-        if (!file.IsValid() || file.IsDamaged())
-            return false;
-        CBlobItem first(5);
-        CBlobItem second(6);
-        if (file.ReadItem(first) == 0 || file.ReadItem(second) == 0)
-            return false;
-        document = {first.payload, second.payload, file.GetAttribute(FATTR_DESCRIPTION).GetNarrow()};
-        return true;
     }
 };
 
@@ -301,7 +253,7 @@ TEST_P(SubsetFileUndoElsewhereTest, AKeptUndoNeverLandsOnAFileAnotherProgramWrot
     // The other program's file: a document of its own.
     {
         auto other = Open("other.smp", 2);
-        ASSERT_TRUE(Save(*other, SDocument{Payload(7000, 5), Payload(200, 6), "other"}));
+        ASSERT_TRUE(Save(*other, SDocument{Letters(7000, 5, 7), Letters(200, 6, 7), "other"}));
     }
     std::string others = ReadAll(PathOf("other.smp"));
     std::optional<CWholeSecondTimes> wholeSeconds;
