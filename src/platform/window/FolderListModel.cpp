@@ -184,6 +184,37 @@ void Stat(const SListingJob& job, SEntry& entry) {
     Stat(JoinBytes(job.folderBytes, entry.bytes), entry.size, entry.modifiedMs);
 }
 
+// The folders among the entries, links to folders and mount points too, are looked at on a thread
+// of their own: one behind which a share has gone silent keeps its size and time unknown instead
+// of holding the files after it. Files are looked at where they are judged.
+void StatFolders(const SListingJob& job, std::vector<SEntry>& entries) {
+    std::vector<std::size_t> folders;
+    std::vector<std::string> paths;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (!entries[index].folder)
+            continue;
+        folders.push_back(index);
+        paths.push_back(JoinBytes(job.folderBytes, entries[index].bytes));
+    }
+    const std::vector<SPathStatus> statuses = StatusesWithin(std::move(paths), kPathLookQuiet);
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        if (!statuses[index].found)
+            continue;
+        entries[folders[index]].size = statuses[index].size;
+        entries[folders[index]].modifiedMs = statuses[index].modifiedMs;
+    }
+}
+
+// Files only: the folders' were looked at before.
+void StatFiles(const std::stop_token& stop, const SListingJob& job, std::vector<SEntry>& entries) {
+    for (SEntry& entry : entries) {
+        if (stop.stop_requested())
+            return;
+        if (!entry.folder)
+            Stat(job, entry);
+    }
+}
+
 QString TypeText(const SEntry& entry) {
     if (entry.folder)
         return QStringLiteral("Folder");
@@ -232,7 +263,8 @@ EState JudgeFile(const SListingJob& job, const SEntry& entry) {
 
 SJudged Judge(const SListingJob& job, const SEntry& entry, std::size_t index) {
     SJudged judged{index, entry.size, entry.modifiedMs, EState::Listed};
-    Stat(JoinBytes(job.folderBytes, entry.bytes), judged.size, judged.modifiedMs);
+    if (!entry.folder)
+        Stat(JoinBytes(job.folderBytes, entry.bytes), judged.size, judged.modifiedMs);
     judged.state = JudgeFile(job, entry);
     return judged;
 }
@@ -262,11 +294,13 @@ void ListFolder(const std::stop_token& stop, const SListingJob& job, const Names
     const bool byValue =
         job.sortColumn == kFileDialogFileIdSection || job.sortColumn == kFileDialogDateSection;
     if (byValue) {
-        for (SEntry& entry : entries)
-            Stat(job, entry);
+        StatFolders(job, entries);
+        StatFiles(stop, job, entries);
     }
     SortEntries(entries, job.sortColumn, job.order);
     names(entries, error);
+    if (!byValue)
+        StatFolders(job, entries);
     const std::size_t lead = std::min(entries.size(), kLeadEntries);
     JudgeEntries(stop, job, entries, 0, lead, kLeadEntries, hand);
     const std::size_t rest = entries.size() - lead;
@@ -288,6 +322,10 @@ SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const
     std::vector<SEntry> now = ReadNames(stop, job, change.error);
     if (stop.stop_requested())
         return change;
+    StatFolders(job, now);
+    StatFiles(stop, job, now);
+    if (stop.stop_requested())
+        return {};
     std::unordered_map<std::string, std::size_t> byName;
     byName.reserve(known.size());
     for (std::size_t index = 0; index < known.size(); ++index) {
@@ -297,7 +335,6 @@ SChange CompareFolder(const std::stop_token& stop, const SListingJob& job, const
     for (SEntry& entry : now) {
         if (stop.stop_requested())
             return {};
-        Stat(job, entry);
         const auto found = byName.find(entry.bytes);
         if (found == byName.end() || known[found->second].folder != entry.folder) {
             // Judged here, where a share that does not answer holds no one.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -40,15 +41,38 @@ std::string Reason(int error) {
     return std::generic_category().message(error);
 }
 
-bool IsFolder(const std::string& folder, const dirent& entry) {
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    struct stat status {};
-    const std::string path = folder.ends_with('/') ? folder + entry.d_name : folder + '/' + entry.d_name;
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+// A folder or a file the name's own entry tells; a link's target, or an entry the file system does
+// not tell the kind of, is looked at.
+bool KindKnown(const dirent& entry) {
+    return entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN;
 }
+
+std::string PathIn(const std::string& folder, const char* name) {
+    return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+SPathStatus FollowedStatus(const std::string& path) {
+    SPathStatus status;
+    status.answered = true;
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0)
+        return status;
+    status.found = true;
+    status.folder = S_ISDIR(found.st_mode);
+    status.size = static_cast<std::int64_t>(found.st_size);
+    status.modifiedMs =
+        static_cast<std::int64_t>(found.st_mtim.tv_sec) * 1000 + found.st_mtim.tv_nsec / 1000000;
+    return status;
+}
+
+// Shared by the thread that looks and the one that waits for it, which may give up on it.
+struct SStatusLooks {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::vector<SPathStatus> statuses;
+    std::size_t done = 0;
+    bool abandoned = false;
+};
 
 struct SDirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -72,6 +96,8 @@ SFolderNames ReadFolderNames(const std::string& folder, const std::stop_token& s
         read.error = Reason(errno);
         return read;
     }
+    std::vector<std::size_t> unknownKinds;
+    std::vector<std::string> unknownPaths;
     while (!stop.stop_requested()) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -85,11 +111,52 @@ SFolderNames ReadFolderNames(const std::string& folder, const std::stop_token& s
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        read.names.push_back({std::string(name), IsFolder(folder, *entry)});
+        if (!KindKnown(*entry)) {
+            unknownKinds.push_back(read.names.size());
+            unknownPaths.push_back(PathIn(folder, entry->d_name));
+        }
+        read.names.push_back({std::string(name), entry->d_type == DT_DIR});
+    }
+    if (!unknownPaths.empty() && !stop.stop_requested()) {
+        const std::vector<SPathStatus> statuses = StatusesWithin(std::move(unknownPaths), kPathLookQuiet);
+        for (std::size_t index = 0; index < unknownKinds.size(); ++index)
+            read.names[unknownKinds[index]].folder = !statuses[index].answered || statuses[index].folder;
     }
     if (hook && read.error.empty() && !stop.stop_requested())
         hook(folder, EFolderReadStep::Read);
     return read;
+}
+
+std::vector<SPathStatus> StatusesWithin(std::vector<std::string> paths, std::chrono::milliseconds quiet) {
+    const std::size_t count = paths.size();
+    if (count == 0)
+        return {};
+    auto looks = std::make_shared<SStatusLooks>();
+    looks->statuses.resize(count);
+    StartFolderThread([looks, paths = std::move(paths)] {
+        for (std::size_t index = 0; index < paths.size(); ++index) {
+            {
+                const std::lock_guard lock(looks->mutex);
+                if (looks->abandoned)
+                    return;
+            }
+            const SPathStatus status = FollowedStatus(paths[index]);
+            {
+                const std::lock_guard lock(looks->mutex);
+                looks->statuses[index] = status;
+                looks->done = index + 1;
+            }
+            looks->answered.notify_all();
+        }
+    });
+    std::unique_lock lock(looks->mutex);
+    while (looks->done < count) {
+        const std::size_t before = looks->done;
+        if (!looks->answered.wait_for(lock, quiet, [&] { return looks->done != before; }))
+            break;
+    }
+    looks->abandoned = true;
+    return looks->statuses;
 }
 
 FolderReadHook InstallFolderReadHook(FolderReadHook hook) {

@@ -4,7 +4,9 @@
 // waits for such a thread, which owns all it touches and ends on its own. Why a folder could not
 // be read is kept in the system's words, so that a folder the user may not read is never taken
 // for an empty one.
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -14,7 +16,8 @@ namespace NPlatform {
 
 struct SFolderName {
     std::string bytes;
-    // A link to a folder is a folder.
+    // A link to a folder is a folder, and so is a link whose target did not tell its kind in time
+    // (a share that has gone silent): entering it tells the user the folder does not answer.
     bool folder = false;
 };
 
@@ -36,6 +39,27 @@ enum class EFolderReadStep { Opening, Entry, Read };
 using FolderReadHook = std::function<void(const std::string& folder, EFolderReadStep step)>;
 // Answers the hook in force before.
 FolderReadHook InstallFolderReadHook(FolderReadHook hook);
+
+// What the file system said of a path, its links followed.
+struct SPathStatus {
+    // The system answered in time.
+    bool answered = false;
+    // It answered with the path's status, not an error.
+    bool found = false;
+    bool folder = false;
+    std::int64_t size = -1;
+    std::int64_t modifiedMs = 0;
+};
+
+// How long the looks at a folder's links and folders may go without an answer before the rest of
+// them are taken as silent.
+inline constexpr std::chrono::milliseconds kPathLookQuiet{500};
+
+// The status of each path, looked at in turn on a thread that nobody waits for, as far as the
+// system answers: once one of them keeps it quiet for longer than quiet, that one and those after
+// it are left unanswered. A share gone silent behind a link or a mount point so holds only that
+// thread.
+std::vector<SPathStatus> StatusesWithin(std::vector<std::string> paths, std::chrono::milliseconds quiet);
 
 // Runs work on a thread that nobody waits for.
 void StartFolderThread(std::function<void()> work);
