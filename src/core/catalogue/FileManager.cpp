@@ -298,7 +298,8 @@ void CFileManager::CloseFile(FileData* entry) {
         m_currentDefault = nullptr;
     // The close is the user's interface thread's: it never waits for the disk, which may be a
     // share that stopped answering. The file is out of the list first, so that a second open
-    // meanwhile makes a handle of its own (read-only while the closing one still holds the lock).
+    // meanwhile makes a handle of its own (which waits a little for the closing one's lock, and is
+    // read-only where that close is still held).
     std::unique_ptr<CSubsetFile> closing = std::move(entry->file);
     m_files.Remove(entry);
     CSubsetFile::CloseWithoutWaiting(std::move(closing));

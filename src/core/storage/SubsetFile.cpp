@@ -12,6 +12,7 @@
 #include <boost/format.hpp>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -32,6 +33,9 @@ constexpr std::uint64_t kMaxFileEnd = 0x7FFFFFFF;
 // A write segment gives way by at least this much, so that it moves seldom.
 constexpr DWORD kSegmentGap = 131072;
 constexpr std::size_t kCopyChunk = 1 << 16;
+// How long an open waits for this program's own close of the same file, still running on its
+// closing thread, to let the file's lock go: that close ends within moments of a share answering.
+constexpr std::chrono::milliseconds kOwnCloseWait{2000};
 
 // The file may not be written by this user or on this file system, or another writer holds it.
 bool IsRefusal(int error) {
@@ -93,6 +97,7 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
         file.reset();
         return;
     }
+    std::string path = file->m_spec.GetLocalPath();
     while (!file->m_segments.empty())
         file->m_segments.back()->Close(CSeqFileSegment::REASON_NORMAL);
     // Whoever held the file has let it go: nothing from the closing thread may reach them.
@@ -104,7 +109,7 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
         // Moved, not copied: a copy left here could be the last one, and its close would then be
         // this thread's, waiting for the share after all.
         std::shared_ptr<CSubsetFile> closing(std::move(file));
-        NPlatform::LetGoClose([closing = std::move(closing)] { closing->FinishClosing(); });
+        NPlatform::LetGoClose([closing = std::move(closing)] { closing->FinishClosing(); }, std::move(path));
         return;
     }
     // Closing is no save, and nothing is left to undo: the rest of the handle goes here, its
@@ -114,10 +119,12 @@ void CSubsetFile::CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file) {
     file.reset();
     if (!stream && !lock->IsOpen())
         return;
-    NPlatform::LetGoClose([stream = std::move(stream), lock = std::move(lock)]() mutable {
-        stream.reset();
-        lock->Release();
-    });
+    NPlatform::LetGoClose(
+        [stream = std::move(stream), lock = std::move(lock)]() mutable {
+            stream.reset();
+            lock->Release();
+        },
+        std::move(path));
 }
 
 bool CSubsetFile::MayWait() const {
@@ -179,6 +186,8 @@ void CSubsetFile::OpenExisting(int mode) {
         OnError(ERR_NOT_A_FILE);
         return;
     }
+    if (!m_readOnly)
+        WaitForOwnClose();
     if (!m_readOnly && !AcquireLock(false)) {
         // Another writer has it, or this user may not write it: the document can still be read.
         if (!IsRefusal(m_lock.GetError())) {
@@ -230,6 +239,13 @@ void CSubsetFile::StartNewFile() {
     m_directory->Clear();
     m_attributes = std::make_unique<CFAttrSubset>();
     m_valid = true;
+}
+
+// A file this program let go a moment ago (a window closed, an open that failed) may still be held
+// by its closing thread, whose descriptors and lock close once the share answers: the open waits a
+// little for that close first rather than take the file read-only from this program itself.
+void CSubsetFile::WaitForOwnClose() const {
+    NPlatform::WaitForLetGoClose(m_spec.GetLocalPath(), kOwnCloseWait);
 }
 
 bool CSubsetFile::AcquireLock(bool create) {

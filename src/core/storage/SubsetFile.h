@@ -95,9 +95,9 @@ public:
     // own that nothing waits for: with nothing left to undo the disk is asked nothing here, and that
     // thread closes the descriptors (each close is a call to a share) and releases the lock. An undo still
     // owed (a failed save whose bytes could not all be put back) is done there, once the disk answers, on the
-    // file as this handle left it; the lock stays held until then, so that a second open meanwhile gets the
-    // file read-only and writes nothing the undo would then write over. Nothing is reported from there: the
-    // file has no window any more.
+    // file as this handle left it; the lock stays held until then, so that a second open meanwhile (which
+    // waits a little for that thread first) gets the file read-only and writes nothing the undo would then
+    // write over. Nothing is reported from there: the file has no window any more.
     static void CloseWithoutWaiting(std::unique_ptr<CSubsetFile> file);
     // Whether the file lies where a close, or any other look at it, may wait: a network or
     // user-space file system, or one the system does not name.
@@ -281,6 +281,7 @@ private:
     // 0, or why the file could not be opened: the system's error number or ERR_NOT_A_FILE.
     int OpenStream(bool forWriting);
     bool AcquireLock(bool create);
+    void WaitForOwnClose() const;
     void NoteUnlockedFolder();
     void CloseFile();
     bool ValidateDirectory();

@@ -5,9 +5,10 @@
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,8 +21,16 @@ namespace NPlatform {
 namespace {
 
 // Never destroyed: a thread still held at the program's end counts down here when it ends.
-std::atomic<int>& Pending() {
-    static auto* pending = new std::atomic<int>(0);
+struct SPendingCloses {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+    // The files whose closes are running, once for each.
+    std::multiset<std::string> files;
+};
+
+SPendingCloses& Pending() {
+    static auto* pending = new SPendingCloses;
     return *pending;
 }
 
@@ -60,15 +69,22 @@ bool CloseMayWait(std::uint64_t device) {
     return true;
 }
 
-void LetGoClose(std::function<void()> work) {
-    std::atomic<int>& pending = Pending();
-    ++pending;
+void LetGoClose(std::function<void()> work, std::string file) {
+    SPendingCloses& pending = Pending();
+    {
+        const std::lock_guard lock(pending.mutex);
+        ++pending.count;
+        pending.files.insert(file);
+    }
     auto job = std::make_shared<std::function<void()>>(std::move(work));
-    auto run = [job, &pending] {
+    auto run = [job, &pending, file = std::move(file)] {
         (*job)();
         // What the work closed goes before the count says it is done.
         *job = nullptr;
-        --pending;
+        const std::lock_guard lock(pending.mutex);
+        --pending.count;
+        pending.files.erase(pending.files.find(file));
+        pending.ended.notify_all();
     };
     try {
         std::thread(run).detach();
@@ -79,7 +95,15 @@ void LetGoClose(std::function<void()> work) {
 }
 
 int PendingLetGoCloses() {
-    return Pending().load();
+    SPendingCloses& pending = Pending();
+    const std::lock_guard lock(pending.mutex);
+    return pending.count;
+}
+
+bool WaitForLetGoClose(const std::string& file, std::chrono::milliseconds bound) {
+    SPendingCloses& pending = Pending();
+    std::unique_lock lock(pending.mutex);
+    return pending.ended.wait_for(lock, bound, [&pending, &file] { return !pending.files.contains(file); });
 }
 
 } // namespace NPlatform
