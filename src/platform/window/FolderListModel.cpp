@@ -579,6 +579,9 @@ QVariant CFolderListModel::data(const QModelIndex& index, int role) const {
     case kFileDialogStatusSection:
         return TypeText(*entry);
     default:
+        // An entry whose status never came (a share's mount point gone silent) has no date to show.
+        if (entry->size < 0)
+            return QString();
         return QLocale().toString(QDateTime::fromMSecsSinceEpoch(entry->modifiedMs), QLocale::ShortFormat);
     }
 }

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -127,20 +129,28 @@ SFolderNames ReadFolderNames(const std::string& folder, const std::stop_token& s
     return read;
 }
 
-std::vector<SPathStatus> StatusesWithin(std::vector<std::string> paths, std::chrono::milliseconds quiet) {
-    const std::size_t count = paths.size();
-    if (count == 0)
-        return {};
+namespace {
+
+// Paths held by a silent share that the looks go on past; past these the rest is left unanswered,
+// so that a folder of many entries behind one silent share is listed within a few seconds.
+constexpr int kMostHeldPaths = 8;
+
+// Looks at paths[from] and those after it on a thread of their own until one keeps the system quiet
+// for longer than quiet; answers the first path not looked at (paths.size() when all were).
+std::size_t LookFrom(const std::vector<std::string>& paths, std::size_t from, std::chrono::milliseconds quiet,
+                     std::vector<SPathStatus>& statuses) {
+    const std::size_t count = paths.size() - from;
     auto looks = std::make_shared<SStatusLooks>();
     looks->statuses.resize(count);
-    StartFolderThread([looks, paths = std::move(paths)] {
-        for (std::size_t index = 0; index < paths.size(); ++index) {
+    StartFolderThread([looks, rest = std::vector<std::string>(
+                                  paths.begin() + static_cast<std::ptrdiff_t>(from), paths.end())] {
+        for (std::size_t index = 0; index < rest.size(); ++index) {
             {
                 const std::lock_guard lock(looks->mutex);
                 if (looks->abandoned)
                     return;
             }
-            const SPathStatus status = FollowedStatus(paths[index]);
+            const SPathStatus status = FollowedStatus(rest[index]);
             {
                 const std::lock_guard lock(looks->mutex);
                 looks->statuses[index] = status;
@@ -156,7 +166,20 @@ std::vector<SPathStatus> StatusesWithin(std::vector<std::string> paths, std::chr
             break;
     }
     looks->abandoned = true;
-    return looks->statuses;
+    std::copy_n(looks->statuses.begin(), looks->done, statuses.begin() + static_cast<std::ptrdiff_t>(from));
+    return from + looks->done;
+}
+
+} // namespace
+
+std::vector<SPathStatus> StatusesWithin(std::vector<std::string> paths, std::chrono::milliseconds quiet) {
+    std::vector<SPathStatus> statuses(paths.size());
+    std::size_t from = 0;
+    for (int held = 0; from < paths.size() && held <= kMostHeldPaths; ++held) {
+        // The path that kept the system quiet stays unanswered; the looks go on after it.
+        from = LookFrom(paths, from, quiet, statuses) + 1;
+    }
+    return statuses;
 }
 
 FolderReadHook InstallFolderReadHook(FolderReadHook hook) {

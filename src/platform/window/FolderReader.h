@@ -56,9 +56,10 @@ struct SPathStatus {
 inline constexpr std::chrono::milliseconds kPathLookQuiet{500};
 
 // The status of each path, looked at in turn on a thread that nobody waits for, as far as the
-// system answers: once one of them keeps it quiet for longer than quiet, that one and those after
-// it are left unanswered. A share gone silent behind a link or a mount point so holds only that
-// thread.
+// system answers: one that keeps it quiet for longer than quiet is left unanswered, and the looks
+// go on past it on another thread, up to a few such; past those the rest is left unanswered too. A
+// share gone silent behind a link or a mount point so holds only those threads, and the entries
+// after it are still looked at.
 std::vector<SPathStatus> StatusesWithin(std::vector<std::string> paths, std::chrono::milliseconds quiet);
 
 // Runs work on a thread that nobody waits for.

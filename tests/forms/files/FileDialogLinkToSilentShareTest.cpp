@@ -15,7 +15,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QTimer>
 #include <QTreeView>
 
@@ -46,32 +49,36 @@ QString NoteOf(CFileDialogWindow& dialog) {
     return note && note->isVisible() ? note->text() : QString();
 }
 
-// Each name the list shows, with the text of the program's column beside it.
-std::map<std::string, std::string> ApplicationOfEachRow(CFileDialogWindow& dialog) {
+// Each name the list shows, with the text of the column of that title beside it.
+std::map<std::string, std::string> ColumnOfEachRow(CFileDialogWindow& dialog, const QString& title) {
     std::map<std::string, std::string> rows;
     const QTreeView& tree = ListOf(dialog);
     const QAbstractItemModel* model = tree.model();
     if (!model)
         return rows;
-    const QString title = QString::fromStdU16String(CStr(kApplicationTitleId).Value());
-    int application = -1;
+    int column = -1;
     for (int section = 0; section < model->columnCount(tree.rootIndex()); ++section) {
         if (model->headerData(section, Qt::Horizontal).toString() == title)
-            application = section;
+            column = section;
     }
     for (int row = 0; row < model->rowCount(tree.rootIndex()); ++row) {
         const QModelIndex name = model->index(row, 0, tree.rootIndex());
         rows[name.data().toString().toStdString()] =
-            application < 0 ? std::string()
-                            : name.siblingAtColumn(application).data().toString().toStdString();
+            column < 0 ? std::string() : name.siblingAtColumn(column).data().toString().toStdString();
     }
     return rows;
+}
+
+std::map<std::string, std::string> ApplicationOfEachRow(CFileDialogWindow& dialog) {
+    return ColumnOfEachRow(dialog, QString::fromStdU16String(CStr(kApplicationTitleId).Value()));
 }
 
 // What the dialog showed while the share was silent.
 struct SSeen {
     // The folder's rows once its samples showed what the program says of them.
     std::map<std::string, std::string> rows;
+    // The same rows' dates.
+    std::map<std::string, std::string> dates;
     bool listedWhileSilent = false;
     QString linkFolder;
     QString linkNote;
@@ -111,6 +118,9 @@ protected:
         fs::create_directory_symlink(m_share.MountPoint() + "/A", local + "/data");
         MakeSample(mounting + "/l1.SMP");
         MakeSample(mounting + "/l2.SMP");
+        // A folder of this computer listed after the silent one.
+        fs::create_directories(local + "/zlocal");
+        fs::create_directories(mounting + "/zlocal");
     }
 
     static std::string MadeFolder(const std::string& folder) {
@@ -129,8 +139,8 @@ protected:
     }
 
     // File > Open on the folder, the share silent from before the dialog opens: once the folder's
-    // samples and its one folder, entry, are listed, the samples showing what the program says of
-    // them, Return on the folder's row (the first, folders first), and once the dialog says that
+    // samples, its silent folder entry and its own folder are listed, the samples showing what the program
+    // says of them, Return on the folder's row (the first, folders first), and once the dialog says that
     // folder does not answer, Escape.
     SSeen OpenWhileSilent(NFuseShare::CFuseShare& share, const std::string& folder,
                           const std::string& entry) {
@@ -159,11 +169,12 @@ protected:
             }
             if (!entered) {
                 const std::map<std::string, std::string> rows = ApplicationOfEachRow(*dialog);
-                if (dialog->Directory() != here || rows.size() != 3 || rows.count(entry) == 0 ||
+                if (dialog->Directory() != here || rows.size() != 4 || rows.count(entry) == 0 ||
                     rows.count("l1.SMP") == 0 || rows.count("l2.SMP") == 0 || rows.at("l1.SMP").empty() ||
                     rows.at("l2.SMP").empty())
                     return;
                 seen.rows = rows;
+                seen.dates = ColumnOfEachRow(*dialog, QStringLiteral("Date Modified"));
                 seen.listedWhileSilent = share.Stalled();
                 entered = true;
                 ListOf(*dialog).setFocus();
@@ -225,9 +236,17 @@ TEST_F(FileDialogLinkToSilentShareTest, TheFoldersOwnSamplesAreListedAndTheShare
         SCOPED_TRACE(silent.what);
         const SSeen seen = OpenWhileSilent(silent.share, silent.folder, silent.entry);
         const std::map<std::string, std::string> rows = {
-            {silent.entry, ""}, {"l1.SMP", "TestApp"}, {"l2.SMP", "TestApp"}};
+            {silent.entry, ""}, {"l1.SMP", "TestApp"}, {"l2.SMP", "TestApp"}, {"zlocal", ""}};
         EXPECT_EQ(seen.rows, rows)
             << "the folder's samples were not listed with what the program says of them";
+        // The silent folder has no date to show; the folder after it, looked at past it, has its own.
+        const auto dateOf = [&seen](const std::string& name) {
+            const auto found = seen.dates.find(name);
+            return found == seen.dates.end() ? std::string("<not listed>") : found->second;
+        };
+        EXPECT_EQ(dateOf(silent.entry), "");
+        const QDateTime made = QFileInfo(QString::fromStdString(silent.folder + "/zlocal")).lastModified();
+        EXPECT_EQ(dateOf("zlocal"), QLocale().toString(made, QLocale::ShortFormat).toStdString());
         EXPECT_TRUE(seen.listedWhileSilent);
         EXPECT_EQ(seen.linkFolder.toStdString(), silent.folder + "/" + silent.entry)
             << "the share was not entered as a folder";
