@@ -7,6 +7,7 @@
 #include "platform/runtime/MessageLoop.h"
 #include "platform/window/SimulatedInput.h"
 #include "reportsys/gui/frame/ReportFrame.h"
+#include "support/SelectorRead.h"
 #include "support/UiSteps.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace NServiceTest {
 
 // Selects the rows of the selector's list that are named (and no other), then presses OK.
 inline INT_PTR ConfirmSelectorFiles(CFileSelector& selector, const std::vector<std::string>& names) {
+    NSelectorRead::WaitUntilRead(selector);
     CMMListCtrlField* list = selector.GetListField();
     list->SetItemState(-1, 0, LVIS_SELECTED);
     for (int row = 0; row < list->GetItemCount(); ++row) {

@@ -154,6 +154,8 @@ public:
     void RefreshCatalogue();
     // What the list says over the folder's files instead of them; empty while it lists them.
     const CStr& GetFolderNote() const { return m_folderNote; }
+    // Whether the folder's names or files are still being read; the list fills once they come.
+    bool IsReadingFolder() const { return m_folderLook != nullptr || m_folderListing != nullptr; }
     // True when nothing is to be done or the folder moved; false when its folder is unusable
     // or already the current one.
     bool ChangeFolder(const CFileSpec& spec);

@@ -14,6 +14,7 @@
 #include "platform/runtime/TextCodec.h"
 #include "platform/window/ScriptedDialogRunner.h"
 #include "platform/window/SimulatedInput.h"
+#include "support/SelectorRead.h"
 #include "tests/forms/AnsweringFileDialog.h"
 
 #include <boost/format.hpp>
@@ -64,10 +65,14 @@ protected:
             std::make_unique<CFileSelector>(record, Text(PathOf(initial)), info.get(), statusMask, CStr());
         EXPECT_TRUE(selector->CreateModeless(nullptr));
         NPlatform::ActivateForTest(selector.get());
+        WaitUntilRead();
         return *selector;
     }
 
+    void WaitUntilRead() const { NSelectorRead::WaitUntilRead(*selector); }
+
     std::vector<std::string> Names() const {
+        WaitUntilRead();
         std::vector<std::string> names;
         CMMListCtrlField* list = selector->GetListField();
         for (int row = 0; row < list->GetItemCount(); ++row)
@@ -81,6 +86,7 @@ protected:
     }
 
     void SelectRow(const std::string& name, bool add = false) {
+        WaitUntilRead();
         CMMListCtrlField* list = selector->GetListField();
         if (!add)
             list->SetItemState(-1, 0, LVIS_SELECTED);

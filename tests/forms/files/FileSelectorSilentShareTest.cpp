@@ -348,10 +348,13 @@ TEST_F(FileSelectorSilentShareTest, AFolderWhoseFilesAreSlowToReadIsListedOffThe
     std::vector<std::vector<std::string>> expected;
     {
         std::unique_ptr<CFileListSelector> selector = SelectSamplesIn(same);
+        const NHangLimit::CDeadline deadline;
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!selector->GetSafeHwnd() || !selector->IsWindowVisible() || !expected.empty())
+            // On a busy machine the local folder's thread may take longer than the form's grace.
+            if (!selector->GetSafeHwnd() || !selector->IsWindowVisible() || !expected.empty() ||
+                (selector->IsReadingFolder() && !deadline.Passed()))
                 return;
             expected = Rows(*selector);
             NPlatform::ActivateForTest(selector.get());

@@ -8,6 +8,7 @@
 #include "platform/window/SimulatedInput.h"
 #include "spc/control/ControlGraphEdit.h"
 #include "spc/variables/T3SPCOptionsEditor.h"
+#include "support/SelectorRead.h"
 
 #include <cstddef>
 
@@ -17,6 +18,7 @@ namespace NSpcDialogSteps {
 inline void ChooseEveryOfferedSample(NPlatform::CScriptedDialogRunner& runner, std::size_t& offered) {
     runner.OnNextDialog([&offered](CDialog& dialog) -> INT_PTR {
         NPlatform::ActivateForTest(&dialog);
+        NSelectorRead::WaitUntilRead(dynamic_cast<CFileListSelector&>(dialog));
         CMMListCtrlField& list = *dynamic_cast<CFileListSelector&>(dialog).GetListField();
         offered = static_cast<std::size_t>(list.GetItemCount());
         for (int row = 0; row < list.GetItemCount(); ++row)

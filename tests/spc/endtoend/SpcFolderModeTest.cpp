@@ -17,6 +17,7 @@
 #include "spc/manager/SPCManager.h"
 #include "spc/report/SPCReportSubEdit.h"
 #include "spc/variables/SPCVarList.h"
+#include "tests/support/SelectorRead.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ TEST_F(SpcFolderModeTest, TheFolderShownInTheSelectorIsReportedKeptAndReopened) 
         auto& selector = dynamic_cast<CFileListSelector&>(dialog);
         NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_FOLDER_BROWSE));
         NPlatform::ProcessUiEvents();
+        NSelectorRead::WaitUntilRead(selector);
         listed = selector.GetListField()->GetItemCount();
         NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_NO_FILES));
         NPlatform::ProcessUiEvents();

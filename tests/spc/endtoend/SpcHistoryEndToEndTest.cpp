@@ -40,6 +40,7 @@
 #include "tests/core/UnitsTestSupport.h"
 #include "tests/support/OfficePrinter.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/SelectorRead.h"
 #include "tests/support/XlsReaders.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,7 @@ protected:
         runner.OnNextDialog([this](CDialog& dialog) -> INT_PTR {
             NPlatform::ActivateForTest(&dialog);
             auto& selector = dynamic_cast<CFileListSelector&>(dialog);
+            NSelectorRead::WaitUntilRead(selector);
             offeredInFolder = selector.GetListField() ? selector.GetListField()->GetItemCount() : -1;
             NPlatform::SimulateClick(dialog.GetDlgItem(IDC_FSEL_NO_FILES));
             NPlatform::ProcessUiEvents();

@@ -38,6 +38,7 @@
 #include "tests/forms/AnsweringFileDialog.h"
 #include "tests/spc/report/RegressionReference.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/SelectorRead.h"
 #include "tests/support/XlsReaders.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +407,7 @@ TEST_F(SpcRegressionEndToEndTest, AFileNoSampleAndARemovedSampleAreLeftOut) {
     EditTheRegression(
         [&chosen](CDialog& dialog) {
             auto& selector = dynamic_cast<CFileListSelector&>(dialog);
+            NSelectorRead::WaitUntilRead(selector);
             CMMListCtrlField& list = *selector.GetListField();
             for (int row = 0; row < list.GetItemCount(); ++row)
                 list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);

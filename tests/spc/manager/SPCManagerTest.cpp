@@ -28,6 +28,7 @@
 #include "tests/core/CatalogueTestSupport.h"
 #include "tests/core/SubsetFileFixtures.h"
 #include "tests/forms/AnsweringFileDialog.h"
+#include "tests/support/SelectorRead.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,7 @@ TEST_F(SPCReportEditorTest, SelectedSamplesAndSaveReachTheNextReportWhileTheList
         NPlatform::ActivateForTest(&dialog);
         selectorCaption = dialog.GetWindowText();
         auto& selector = dynamic_cast<CFileListSelector&>(dialog);
+        NSelectorRead::WaitUntilRead(selector);
         CMMListCtrlField& list = *selector.GetListField();
         for (int row = 0; row < list.GetItemCount(); ++row)
             listed.push_back(CStr(list.GetItemText(row, 0)).GetNarrow());
