@@ -64,6 +64,14 @@ bool CalledDamaged(const NCatalogueTest::CMessageRecorder& messages, std::size_t
     return false;
 }
 
+// The boxes since `from`, for a failure's message.
+std::string ShownSince(const NCatalogueTest::CMessageRecorder& messages, std::size_t from) {
+    std::string shown;
+    for (std::size_t i = from; i < messages.shown.size(); ++i)
+        shown += "\n  box: " + std::string(messages.shown[i].second.GetNarrow());
+    return shown;
+}
+
 // A box since `from` that gives the system's reason for a read the share failed.
 bool ToldSystemReason(const NCatalogueTest::CMessageRecorder& messages, std::size_t from) {
     const CStr reason(FormatFromText(u"(error %1%: %2%)") % EIO % FileErrorText(EIO));
@@ -117,7 +125,8 @@ public:
                 window = OpenWindowOf(m_frame, m_files, spec);
                 completed = m_share.ReadCalls() - readsBefore <= failing;
                 m_share.Answer();
-                EXPECT_FALSE(CalledDamaged(m_operator, before)) << "read " << failing;
+                EXPECT_FALSE(CalledDamaged(m_operator, before))
+                    << "read " << failing << ShownSince(m_operator, before);
                 // An open that could not read its file says so and writes nothing; opened again
                 // once the share answers, the file is there.
                 if (window && !window->GetDataObject()->IsEditable()) {
@@ -141,7 +150,8 @@ public:
             }
             const HWND handle = window->GetSafeHwnd();
             EXPECT_FALSE(steps.damaged(*window)) << "read " << failing;
-            EXPECT_FALSE(CalledDamaged(m_operator, before)) << "read " << failing;
+            EXPECT_FALSE(CalledDamaged(m_operator, before))
+                << "read " << failing << ShownSince(m_operator, before);
             EXPECT_TRUE(window->GetDataObject()->IsEditable()) << "read " << failing;
             m_operator.toSaving = kAnswerYes;
             CloseWindow(*window);
@@ -279,7 +289,8 @@ TEST_F(FirstBytesOnShareTest, AFailedReadOfTheFirstBytesIsToldWithTheSystemsReas
         CContainer* window = OpenWindowOf(frame, files, spec);
         completed = share.ReadCalls() - readsBefore <= failing;
         share.Answer();
-        EXPECT_FALSE(CalledDamaged(*m_operator, before)) << "read " << failing;
+        EXPECT_FALSE(CalledDamaged(*m_operator, before))
+            << "read " << failing << ShownSince(*m_operator, before);
         // An open that could not read its file says why.
         if (!window || !window->GetDataObject()->IsEditable())
             EXPECT_GT(m_operator->shown.size(), before) << "read " << failing << ": nothing said";
