@@ -5,6 +5,9 @@
 #include "HangLimit.h"
 #include "platform/runtime/FolderProbe.h"
 #include "platform/window/FolderNamesLook.h"
+#include "platform/window/FolderReader.h"
+
+#include <QApplication>
 
 #include <chrono>
 #include <thread>
@@ -19,6 +22,14 @@ inline int LooksLeftOnceEnded() {
            !deadline.Passed())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return NPlatform::RunningFolderNamesLooks();
+}
+
+// Lets the event loop run until every thread that looked at a folder has ended, or only a hang
+// could have kept one: a test's share held them, and they end once it answers.
+inline void FolderThreadsEnded() {
+    const NHangLimit::CDeadline deadline;
+    while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace NFolderLooksEnd

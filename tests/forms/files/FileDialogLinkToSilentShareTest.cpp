@@ -9,6 +9,7 @@
 #include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/FileDialogSteps.h"
+#include "support/FolderLooksEnd.h"
 #include "support/FuseShare.h"
 #include "support/HangLimit.h"
 #include "support/ScreenFileDialog.h"
@@ -101,10 +102,7 @@ protected:
         m_share.Answer();
         m_mounted.Answer();
         CFileSelector::SetSystemFileDialog(m_previousDialog);
-        // The threads the share held end once it answers.
-        const NHangLimit::CDeadline deadline;
-        while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        NFolderLooksEnd::FolderThreadsEnded();
     }
 
     void SetUp() override {

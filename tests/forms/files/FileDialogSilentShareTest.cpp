@@ -11,6 +11,7 @@
 #include "platform/window/FolderReader.h"
 #include "platform/window/SimulatedInput.h"
 #include "support/FileDialogSteps.h"
+#include "support/FolderLooksEnd.h"
 #include "support/FuseShare.h"
 #include "support/HangLimit.h"
 #include "support/HeldPath.h"
@@ -168,10 +169,7 @@ protected:
     ~FileDialogSilentShareTest() override {
         m_share.Answer();
         CFileSelector::SetSystemFileDialog(m_previousDialog);
-        // The threads the share held end once it answers.
-        const NHangLimit::CDeadline deadline;
-        while (NPlatform::RunningFolderThreads() > 0 && !deadline.Passed())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        NFolderLooksEnd::FolderThreadsEnded();
     }
 
     void SetUp() override {
